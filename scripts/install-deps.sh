@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a task needs, when they are missing.
+# Usage: scripts/install-deps.sh build|test
+set -euo pipefail
+
+build=(cmake make g++ pkg-config libcxxopts-dev libpng-dev)
+test=("${build[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev)
+
+case "${1:-}" in
+  build) wanted=("${build[@]}") ;;
+  test) wanted=("${test[@]}") ;;
+  *) echo "usage: $0 build|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
