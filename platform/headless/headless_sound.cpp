@@ -1,6 +1,7 @@
 #include "platform/headless/headless_sound.h"
 
 #include "paula/sound_timing.h"
+#include "platform/headless/headless_log.h"
 #include "platform/headless/headless_threads.h"
 
 #include <cstring>
@@ -100,6 +101,7 @@ void HeadlessSoundTime(uint64_t fromMicros, uint64_t toMicros) {
 
 PlatformResult SoundCreate(SoundDevice** created) {
     Lock lock(mutex);
+    HeadlessRecord("SoundCreate");
     if (faults.failingStep == 1) return GenericFailure;
     device.live = true;
     report.deviceCreated = true;
@@ -110,6 +112,7 @@ PlatformResult SoundCreate(SoundDevice** created) {
 PlatformResult SoundSetCooperativeLevel(SoundDevice* target, NativeWindow* window, uint32_t level) {
     Lock lock(mutex);
     if (target != &device || !device.live) ++report.misuses;
+    HeadlessRecord("SoundSetCooperativeLevel", level);
     if (faults.failingStep == 2) return GenericFailure;
     report.cooperativeWindow = window;
     report.cooperativeLevel = level;
@@ -120,6 +123,7 @@ PlatformResult SoundCreateBuffer(SoundDevice* target, const SoundBufferDescripti
     Lock lock(mutex);
     if (target != &device || !device.live) ++report.misuses;
     const bool isPrimary = (description->flags & SoundBufferPrimary) != 0;
+    HeadlessRecord(isPrimary ? "SoundCreatePrimaryBuffer" : "SoundCreateSecondaryBuffer");
     if (faults.failingStep == (isPrimary ? 3u : 4u)) return GenericFailure;
     if (!isPrimary && (description->bufferBytes > MaxBufferBytes || description->bufferBytes == 0)) return GenericFailure;
     SoundBuffer& made = isPrimary ? primary : secondary;
@@ -131,6 +135,7 @@ PlatformResult SoundCreateBuffer(SoundDevice* target, const SoundBufferDescripti
 
 PlatformResult SoundSetFormat(SoundBuffer* buffer, const SoundFormat* format) {
     Lock lock(mutex);
+    HeadlessRecord("SoundSetFormat");
     if (!Live(buffer) || !buffer->primary) return GenericFailure;
     report.primaryFormat = *format;
     return PlatformOk;
@@ -150,6 +155,7 @@ PlatformResult SoundSetNotificationPositions(SoundNotify* target, uint32_t count
         ++report.misuses;
         return GenericFailure;
     }
+    HeadlessRecord("SoundSetNotificationPositions", count);
     report.notificationCount = count;
     std::memcpy(report.notifications, positions, count * sizeof *positions);
     return PlatformOk;
@@ -157,6 +163,7 @@ PlatformResult SoundSetNotificationPositions(SoundNotify* target, uint32_t count
 
 PlatformResult SoundSetCurrentPosition(SoundBuffer* buffer, uint32_t offset) {
     Lock lock(mutex);
+    HeadlessRecord("SoundSetCurrentPosition", offset);
     if (!Live(buffer)) return GenericFailure;
     buffer->cursor = offset % (buffer->bytes == 0 ? 1 : buffer->bytes);
     return PlatformOk;
@@ -164,6 +171,7 @@ PlatformResult SoundSetCurrentPosition(SoundBuffer* buffer, uint32_t offset) {
 
 PlatformResult SoundPlay(SoundBuffer* buffer, uint32_t flags) {
     Lock lock(mutex);
+    HeadlessRecord("SoundPlay", flags);
     if (!Live(buffer)) return GenericFailure;
     report.playing = true;
     report.playFlags = flags;
@@ -207,6 +215,7 @@ PlatformResult SoundUnlock(SoundBuffer* buffer, const SoundLockResult*) {
 
 PlatformResult SoundStop(SoundBuffer* buffer) {
     Lock lock(mutex);
+    HeadlessRecord("SoundStop");
     if (!Live(buffer)) return GenericFailure;
     report.playing = false;
     return PlatformOk;
@@ -214,6 +223,7 @@ PlatformResult SoundStop(SoundBuffer* buffer) {
 
 void SoundReleaseNotify(SoundNotify* target) {
     Lock lock(mutex);
+    HeadlessRecord("SoundReleaseNotify");
     if (target != &notify || !notify.live) ++report.misuses;
     notify.live = false;
     report.notifyReleased = true;
@@ -221,6 +231,7 @@ void SoundReleaseNotify(SoundNotify* target) {
 
 void SoundReleaseDevice(SoundDevice* target) {
     Lock lock(mutex);
+    HeadlessRecord("SoundReleaseDevice");
     if (target != &device || !device.live) ++report.misuses;
     device.live = false;
     report.deviceReleased = true;

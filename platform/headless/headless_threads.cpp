@@ -1,5 +1,7 @@
 #include "platform/headless/headless_threads.h"
 
+#include "platform/headless/headless_log.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -108,6 +110,7 @@ bool HeadlessEventSettle(PlatformEvent* event, uint32_t milliseconds) {
 }
 
 PlatformThread* ThreadCreateSuspended(ThreadProcedure procedure, void* parameter, uint32_t* identifier) {
+    HeadlessRecord("ThreadCreateSuspended");
     Lock lock(mutex);
     for (uint32_t k = 0; k < MaxThreads; ++k) {
         PlatformThread& thread = threads[k];
@@ -124,15 +127,20 @@ PlatformThread* ThreadCreateSuspended(ThreadProcedure procedure, void* parameter
     return nullptr;
 }
 
-PlatformResult ThreadSetPriority(PlatformThread*, int32_t) { return PlatformOk; }
+PlatformResult ThreadSetPriority(PlatformThread*, int32_t priority) {
+    HeadlessRecord("ThreadSetPriority", priority);
+    return PlatformOk;
+}
 
 void ThreadResume(PlatformThread* thread) {
+    HeadlessRecord("ThreadResume");
     Lock lock(mutex);
     thread->resumed = true;
     changed.notify_all();
 }
 
 PlatformResult ThreadWait(PlatformThread* thread, uint32_t milliseconds) {
+    HeadlessRecord("ThreadWait", milliseconds);
     Lock lock(mutex);
     if (stuck) return WaitTimedOut;
     ++expiry;
@@ -143,6 +151,7 @@ PlatformResult ThreadWait(PlatformThread* thread, uint32_t milliseconds) {
 }
 
 void ThreadClose(PlatformThread* thread) {
+    HeadlessRecord("ThreadClose");
     if (thread->thread.joinable()) thread->thread.join();
     Lock lock(mutex);
     thread->used = false;
