@@ -77,7 +77,7 @@ protected:
 
 TEST_F(WaveStreamer, OpensTheDeviceBuffersAndNotificationsWithASuspendedThread) {
     Open();
-    const HeadlessSoundReport& device = HeadlessSoundState();
+    const HeadlessSoundReport device = HeadlessSoundState();
     EXPECT_EQ(streamState.openFlag, 1u);
     EXPECT_EQ(device.cooperativeWindow, Window);
     EXPECT_EQ(device.cooperativeLevel, 3u);

@@ -242,7 +242,10 @@ void HeadlessSoundSetFaults(const HeadlessSoundFaults& value) {
     faults = value;
 }
 
-const HeadlessSoundReport& HeadlessSoundState() { return report; }
+HeadlessSoundReport HeadlessSoundState() {
+    Lock lock(mutex);
+    return report;
+}
 
 const std::vector<uint8_t>& HeadlessSoundCapture() { return capture; }
 

@@ -38,8 +38,10 @@ struct HeadlessSoundReport {
 };
 
 void HeadlessSoundSetFaults(const HeadlessSoundFaults& faults);
-const HeadlessSoundReport& HeadlessSoundState();
-// Every byte the device has played since the secondary buffer started.
+// A copy taken under the device's lock: the feeder thread updates the counts as it writes.
+HeadlessSoundReport HeadlessSoundState();
+// Every byte the device has played since the secondary buffer started; written on the main
+// thread only, by the passing of simulated time.
 const std::vector<uint8_t>& HeadlessSoundCapture();
 // Plays what the passing of simulated time from `fromMicros` to `toMicros` plays: the time
 // listener of the headless clock. Each notification is signalled when the frame at its position
