@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh build|test
 set -euo pipefail
 
-build=(cmake make g++ pkg-config libcxxopts-dev libpng-dev)
+build=(cmake make g++ pkg-config libcxxopts-dev libpng-dev libsdl2-dev)
 test=("${build[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev)
 
 case "${1:-}" in
