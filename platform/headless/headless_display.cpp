@@ -39,7 +39,7 @@ struct HeadlessDisplay {
     bool lost;
     bool taken;
     uint32_t refusedRestores;
-    int32_t padding;  // bytes of each surface row past the 640th
+    int32_t padding;   // bytes of each surface row past the 640th
     uint32_t visible;  // which of the two buffers is on the screen
     alignas(16) uint8_t memory[2][SurfaceBytes];
     PlatformResult stepFaults[HeadlessDisplayStepCount];
@@ -120,8 +120,7 @@ PlatformResult DriverSetDisplayMode(DisplayDriver* driver, uint32_t width, uint3
 
 PlatformResult DriverCreateSurface(DisplayDriver* driver, SurfaceDescription* description, DisplaySurface** surface) {
     if (const PlatformResult fault = Step(HeadlessDisplayStep::PrimarySurface, "CreateSurface")) return fault;
-    if (driver != &display.driver || driver->refs == 0 || description == nullptr || surface == nullptr)
-        return Misuse();
+    if (driver != &display.driver || driver->refs == 0 || description == nullptr || surface == nullptr) return Misuse();
     if (description->size != SurfaceDescriptionSize || !display.modeSet || ChainExists()) return Misuse();
     if (description->flags != (DescribesCaps | DescribesBackBufferCount) || description->backBufferCount != 1 ||
         (description->caps & PrimaryCaps) != PrimaryCaps)
@@ -314,12 +313,8 @@ int32_t HeadlessSurfacePitch() { return Pitch(); }
 PaletteEntry* HeadlessPaletteEntries() { return display.palette.refs > 0 ? display.palette.entries : nullptr; }
 HeadlessDisplayCounts HeadlessDisplayCallCounts() { return display.counts; }
 
-bool HeadlessDisplayHeld() {
-    return display.driver.refs > 0 || ChainExists() || display.palette.refs > 0;
-}
+bool HeadlessDisplayHeld() { return display.driver.refs > 0 || ChainExists() || display.palette.refs > 0; }
 
 uint32_t HeadlessDisplayMisuses() { return display.misuses; }
 
-void HeadlessDisplayReset() {
-    std::memset(&display, 0, sizeof display);
-}
+void HeadlessDisplayReset() { std::memset(&display, 0, sizeof display); }

@@ -1,5 +1,6 @@
 #include "tests/support/show_reset.h"
 
+#include "assets/embedded.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_reset.h"
 #include "platform/process.h"
@@ -25,7 +26,7 @@ void ResetShow() {
     HeadlessReset();
     std::memset(ScreenBuffer, 0, sizeof ScreenBuffer);
     std::memset(ScreenPalette, 0, sizeof ScreenPalette);
-    const PagerState start{nullptr, pagerState.pageTable, 0, nullptr, 0, 0, 0, 0};
+    const PagerState start{nullptr, PageTable, 0, nullptr, 0, 0, 0, 0};
     pagerState = start;
     logoState = {};
     displayDevice = {};
