@@ -1,4 +1,5 @@
 #include "screen/text_pager.h"
+#include "assets/embedded.h"
 #include "screen/picture.h"
 #include "screen/screen_buffer.h"
 #include "screen/screen_layout.h"
@@ -109,6 +110,18 @@ TEST_F(TextPagerTest, APageOfTwentyFiveBytesOccupiesThreeHundredTwentySixSteps) 
     EXPECT_EQ(pagerState.pauseCount, 0u);
     PagerStep();  // step 327: the next page's first byte
     EXPECT_TRUE(CellShows(0, 0, GlyphLookup('B')));
+}
+
+TEST_F(TextPagerTest, TheEmbeddedSecondPageOccupiesThreeHundredTwentySixSteps) {
+    Start(PageTable);
+    Steps(149 + 1 + PagePauseSteps);  // the first page, its end and its pause
+    ASSERT_EQ(pagerState.currentPage, PageTable[1]);
+    Steps(325);
+    EXPECT_FALSE(TextAreaHolds(0)) << "cleared before the last pause step";
+    PagerStep();
+    EXPECT_TRUE(TextAreaHolds(0));
+    EXPECT_EQ(pagerState.currentPage, PageTable[2]);
+    EXPECT_EQ(pagerState.charIndex, 0u);
 }
 
 TEST_F(TextPagerTest, TheFirstPageFollowsTheLast) {
