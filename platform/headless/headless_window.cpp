@@ -209,6 +209,7 @@ int32_t MessagePeek(WindowMessage* message, NativeWindow*, uint32_t, uint32_t, u
         return 1;
     }
     HeadlessIdlePoll();
+    PlayDueEvents();  // what falls due at the retrace waited for happens at it
     return 0;
 }
 
