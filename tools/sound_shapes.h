@@ -18,7 +18,7 @@ std::vector<int8_t> MakeHarmonics(uint32_t length, const std::vector<uint32_t>& 
 
 struct DrumShape {
     uint32_t length;       // bytes
-    uint32_t decay;        // bytes in which the level halves
+    uint32_t decay;        // bytes in which the level halves, 0 for a steady level
     uint32_t tone;         // Hz the tone starts at, 0 for none
     uint32_t toneEnd;      // Hz the tone falls (or rises) to
     uint32_t sweep;        // bytes in which the distance to toneEnd halves, 0 for a steady tone

@@ -41,8 +41,15 @@ constexpr CommandName Commands[] = {
     {"slide", CommandSlide, 0, 255}, {"cap", CommandCap, 0, 63},        {"volume", CommandVolume, 0, 63},
 };
 
+// A comment starts with a '#' at the start of a word; the '#' of a sharp (C#3) is part of its note.
+std::string WithoutComment(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) return line.substr(0, i);
+    return line;
+}
+
 Tokens Split(const std::string& line) {
-    std::istringstream in(line.substr(0, line.find('#')));
+    std::istringstream in(WithoutComment(line));
     Tokens tokens;
     for (std::string token; in >> token;) tokens.push_back(token);
     return tokens;
@@ -192,7 +199,7 @@ std::vector<int8_t> ParseSampleShape(Parser& p, const Tokens& t) {
     if (shape == "drum") {
         DrumShape drum{};
         drum.length = options.Get("length", 4, MaxSampleBytes, std::nullopt);
-        drum.decay = options.Get("decay", 1, MaxSampleBytes, std::nullopt);
+        drum.decay = options.Get("decay", 0, MaxSampleBytes, std::nullopt);
         drum.tone = options.Get("tone", 0, MaxHz, 0);
         drum.toneEnd = options.Get("to", 0, MaxHz, drum.tone);
         drum.sweep = options.Get("sweep", 0, MaxSampleBytes, 0);

@@ -1,11 +1,12 @@
 #pragma once
-// Reads the text source of a module. One statement a line; '#' starts a comment.
+// Reads the text source of a module. One statement a line; a word starting with '#' starts a comment.
 //
 //   waveform NAME sine|triangle|saw|square length=BYTES [amp=PEAK]
 //   waveform NAME pulse length=BYTES width=BYTES [amp=PEAK]
 //   waveform NAME harmonics length=BYTES weights=W1,W2,... [amp=PEAK]
 //   waveform NAME bytes V V ...
 //   sample NAME drum length=BYTES decay=BYTES [tone=HZ to=HZ sweep=BYTES noise=PERCENT highpass=HZ amp=PEAK]
+//     (decay 0: a steady level)
 //   sample NAME pluck length=BYTES cycle=BYTES decay=BYTES [harmonics=N amp=PEAK]
 //   sample NAME bytes V V ...
 //   arpeggio NAME OFFSET ... [restart]
