@@ -5,6 +5,7 @@
 #include "platform/headless/headless_reset.h"
 #include "platform/process.h"
 #include "platform/window.h"
+#include "replayer/replayer_state.h"
 #include "screen/logo.h"
 #include "screen/screen_buffer.h"
 #include "screen/screen_palette.h"
@@ -32,13 +33,14 @@ void ResetShow() {
     displayDevice = {};
     mainWindow = nullptr;
     appActive = 0;
+    replayerState = ReplayerPowerOnState;
 }
 
-void OpenDisplay() {
+void OpenDisplay(WindowProcedure procedure) {
     static const char className[] = "test window";
     WindowClassInfo windowClass{};
     windowClass.size = WindowClassInfoSize;
-    windowClass.procedure = DefaultOnly;
+    windowClass.procedure = procedure != nullptr ? procedure : DefaultOnly;
     windowClass.instance = ProcessModuleHandle();
     windowClass.className = className;
     WindowRegisterClass(&windowClass);
@@ -47,6 +49,6 @@ void OpenDisplay() {
     DisplayOpen();
 }
 
-uint8_t VisibleIndex(uint32_t x, uint32_t y) {
-    return HeadlessSurfacePixels(1)[y * static_cast<uint32_t>(HeadlessSurfacePitch()) + x];
-}
+uint32_t RunShow() { return AppMain(ProcessModuleHandle(), nullptr, nullptr, ShowDefault); }
+
+uint8_t VisibleIndex(uint32_t x, uint32_t y) { return HeadlessLastFrameIndices()[y * 640 + x]; }
