@@ -1,16 +1,13 @@
 #include "shell/display_device.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_log.h"
-#include "platform/headless/headless_window.h"
 #include "screen/screen_buffer.h"
 #include "shell/frame_presentation.h"
 #include "tests/support/show_reset.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -19,72 +16,6 @@ uint32_t Calls(const char* name) {
     uint32_t count = 0;
     for (uint32_t i = 0; i < HeadlessCallCount(); ++i) count += std::strcmp(HeadlessCallAt(i).name, name) == 0;
     return count;
-}
-
-// Calls that give something back, of any kind.
-uint32_t Releases() {
-    uint32_t count = 0;
-    for (uint32_t i = 0; i < HeadlessCallCount(); ++i)
-        count += std::strstr(HeadlessCallAt(i).name, "Release") != nullptr;
-    return count;
-}
-
-struct OpenFailure {
-    HeadlessDisplayStep step;
-    const char* message;
-};
-
-const OpenFailure OpenFailures[] = {
-    {HeadlessDisplayStep::CreateDriver, "Couldn't init DirectDraw"},
-    {HeadlessDisplayStep::CooperativeLevel, "Couldn't set DirectDraw cooperative level"},
-    {HeadlessDisplayStep::DisplayMode, "Couldn't set display mode"},
-    {HeadlessDisplayStep::PrimarySurface, "Couldn't create primary surface"},
-    {HeadlessDisplayStep::BackBuffer, "Couldn't create secondary surface"},
-    {HeadlessDisplayStep::CreatePalette, "Couldn't create palette object"},
-    {HeadlessDisplayStep::AttachPalette, "Couldn't associate palette to primary surface"},
-};
-
-// At the end of the process: what was shown and what was given back before it.
-void ReportEnd(uint32_t) { std::fprintf(stderr, "frames=%u releases=%u\n", HeadlessPresentedFrames(), Releases()); }
-
-TEST(DisplayDeviceDeathTest, EachFailedSetUpStepShowsItsMessageAndEndsWithCodeZero) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const OpenFailure& failure : OpenFailures) {
-        EXPECT_EXIT(
-            {
-                ResetShow();
-                HeadlessFailDisplayStep(failure.step);
-                HeadlessSetExitListener(ReportEnd);
-                OpenDisplay();
-            },
-            ::testing::ExitedWithCode(0),
-            std::string("message box \\[Morvex!\\]: ") + failure.message + "\nframes=0 releases=0\n")
-            << failure.message;
-    }
-}
-
-TEST(DisplayDeviceDeathTest, AWindowThatWasNotMadeFailsAtTheCooperativeLevel) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ResetShow();
-            HeadlessFailWindowCreation();
-            OpenDisplay();
-        },
-        ::testing::ExitedWithCode(0), "message box \\[Morvex!\\]: Couldn't set DirectDraw cooperative level\n");
-}
-
-TEST(DisplayDeviceDeathTest, ALockFailingOtherwiseThanLostEndsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ResetShow();
-            OpenDisplay();
-            HeadlessSetExitListener(ReportEnd);
-            HeadlessFailLocks(1, HeadlessFailure);
-            PresentFrame();
-        },
-        ::testing::ExitedWithCode(0), "message box \\[Morvex!\\]: Couldn't lock surface\nframes=0 releases=0\n");
 }
 
 class DisplayDeviceTest : public ::testing::Test {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -213,6 +214,29 @@ TEST_F(ShowTest, TheLastFrameWithoutTheFocusNeitherHangsNorShows) {
     EXPECT_EQ(HeadlessWindowState().cursorCount, 0);
 }
 
+uint32_t darkWrites;  // frames whose ScreenBuffer held an index of the dim half
+const uint8_t* pageSeen[8];
+uint32_t pagesSeen;
+
+void CheckFrame(uint32_t, const uint8_t*) {
+    if (std::any_of(ScreenBuffer, ScreenBuffer + ScreenBufferBytes, [](uint8_t p) { return p >= 0x80; })) ++darkWrites;
+    if (pagesSeen < 8 && (pagesSeen == 0 || pageSeen[pagesSeen - 1] != pagerState.currentPage))
+        pageSeen[pagesSeen++] = pagerState.currentPage;
+}
+
+TEST_F(ShowTest, ThroughEveryPageTheScreenHoldsOnlyTheBrightHalfOfThePalette) {
+    darkWrites = 0;
+    pagesSeen = 0;
+    HeadlessSetFrameListener(CheckFrame);
+    // The seven pages with their pauses take 2693 steps; the first comes again after them.
+    HeadlessScript(FirstFrame + 2700, HeadlessEvent::Escape);
+    RunShow();
+    EXPECT_EQ(darkWrites, 0u);
+    ASSERT_EQ(pagesSeen, 8u);
+    for (uint32_t page = 0; page < PageCount; ++page) EXPECT_EQ(pageSeen[page], PageTable[page]) << "page " << page + 1;
+    EXPECT_EQ(pageSeen[7], PageTable[0]);
+}
+
 struct ProcMessage {
     const char* name;
     uint32_t message;
@@ -263,18 +287,47 @@ void ReportEnd(uint32_t code) {
                  HeadlessFindCall("SoundStop") < HeadlessCallCount() ? "yes" : "no", HeadlessWindowState().cursorCount);
 }
 
-TEST(ShowDeathTest, ASetUpFailureEndsBeforeAnySoundWithCodeZero) {
+struct SetUpFailure {
+    HeadlessDisplayStep step;
+    const char* message;
+};
+
+const SetUpFailure SetUpFailures[] = {
+    {HeadlessDisplayStep::CreateDriver, "Couldn't init DirectDraw"},
+    {HeadlessDisplayStep::CooperativeLevel, "Couldn't set DirectDraw cooperative level"},
+    {HeadlessDisplayStep::DisplayMode, "Couldn't set display mode"},
+    {HeadlessDisplayStep::PrimarySurface, "Couldn't create primary surface"},
+    {HeadlessDisplayStep::BackBuffer, "Couldn't create secondary surface"},
+    {HeadlessDisplayStep::CreatePalette, "Couldn't create palette object"},
+    {HeadlessDisplayStep::AttachPalette, "Couldn't associate palette to primary surface"},
+};
+
+TEST(ShowDeathTest, EachFailedDisplayStepEndsWithItsMessageBeforeAnySoundAndWithCodeZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const SetUpFailure& failure : SetUpFailures) {
+        EXPECT_EXIT(
+            {
+                ResetShow();
+                HeadlessFailDisplayStep(failure.step);
+                HeadlessSetExitListener(ReportEnd);
+                ProcessEntry();
+            },
+            ::testing::ExitedWithCode(0),
+            std::string("message box \\[Morvex!\\]: ") + failure.message +
+                "\ncode=0 frames=0 releases=0 sound=none stopped=no cursor=0\n")
+            << failure.message;
+    }
+}
+
+TEST(ShowDeathTest, AWindowThatWasNotMadeFailsAtTheCooperativeLevel) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             ResetShow();
-            HeadlessFailDisplayStep(HeadlessDisplayStep::DisplayMode);
-            HeadlessSetExitListener(ReportEnd);
+            HeadlessFailWindowCreation();
             ProcessEntry();
         },
-        ::testing::ExitedWithCode(0),
-        "message box \\[Morvex!\\]: Couldn't set display mode\n"
-        "code=0 frames=0 releases=0 sound=none stopped=no cursor=0\n");
+        ::testing::ExitedWithCode(0), "message box \\[Morvex!\\]: Couldn't set DirectDraw cooperative level\n");
 }
 
 TEST(ShowDeathTest, ALockFailureInTheLoopEndsWithTheCursorHiddenAndTheMusicPlaying) {
