@@ -1,9 +1,12 @@
-// The pages' builder: the rules of its source.
+// The pages' builder: the rules of its source, and the program.
 
+#include "tests/fixtures/run_tool.h"
 #include "tests/text_lines.h"
 #include "tools/page_text.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -71,6 +74,28 @@ TEST(PageSource, LeadingAndTrailingSpacesInsideQuotesCount) {
     std::string error;
     ASSERT_TRUE(ParsePages(SplitSource("pages.txt", text), pages, error)) << error;
     EXPECT_EQ(pages[1][4], "   PRESENTS         ");
+}
+
+TEST(PagebuildProgram, WritesTheSourceOrNothing) {
+    const std::filesystem::path folder = ScratchDirectory("pagebuild");
+    const std::string tool = std::string(MORVEX_TOOLS_DIR) + "/pagebuild ";
+    const std::string out = (folder / "pages.cpp").string();
+    std::ofstream(folder / "good.txt") << ValidPages();
+    std::ofstream(folder / "bad.txt") << WithLine(ValidPages(), 16, "\"ABCDEFGHIJ 0123#*-.\"");
+
+    const ToolRun good = RunTool(tool + (folder / "good.txt").string() + " --header assets/embedded.h -o " + out);
+    EXPECT_EQ(good.exitCode, 0) << good.err;
+    const std::string text = ReadWholeFile(out);
+    EXPECT_NE(text.find("#include \"assets/embedded.h\""), std::string::npos);
+    EXPECT_NE(text.find("0x0D,  // \"ABCDEFGHIJ 0123#*-._\""), std::string::npos);
+    std::filesystem::remove(out);
+
+    const ToolRun bad = RunTool(tool + (folder / "bad.txt").string() + " --header assets/embedded.h -o " + out);
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.err,
+              "pagebuild: " + (folder / "bad.txt").string() + ":11: page 2 comes to 24 bytes; it must be 25\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

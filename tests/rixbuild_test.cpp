@@ -1,5 +1,6 @@
 // The picture builder: its sources' rules, where it puts cells and frames, and its preview.
 
+#include "tests/fixtures/run_tool.h"
 #include "tests/text_lines.h"
 #include "tools/glyph_art.h"
 #include "tools/logo_art.h"
@@ -10,11 +11,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <unistd.h>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -240,53 +238,40 @@ TEST(PicturePreview, ShowsTheCellsAndFramesInEightBitColours) {
 class RixbuildProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("rixbuild_test_" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
         Write("font.txt", ValidGlyphs());
         Write("logo.txt", ValidLogo());
         Write("palette.txt", ValidPalette());
     }
-    void TearDown() override {
-        std::filesystem::remove_all(folder);
-        std::filesystem::remove(ErrorsPath());
-    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
     void Write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
     std::string Path(const std::string& name) const { return (folder / name).string(); }
-    std::string ErrorsPath() const { return folder.string() + ".errors"; }
-    std::string Sources() const {
-        return "--glyphs " + Path("font.txt") + " --logo " + Path("logo.txt") + " --palette " + Path("palette.txt");
+    ToolRun Run(const std::string& outputs) const {
+        return RunTool(std::string(MORVEX_TOOLS_DIR) + "/rixbuild --glyphs " + Path("font.txt") + " --logo " +
+                       Path("logo.txt") + " --palette " + Path("palette.txt") + " " + outputs);
     }
-    // Runs rixbuild; returns its exit status and sets `errors` to what it wrote on stderr.
-    int Run(const std::string& arguments) {
-        const std::string command = std::string(MORVEX_TOOLS_DIR) + "/rixbuild " + arguments + " 2> " + ErrorsPath();
-        const int status = std::system(command.c_str());
-        std::ifstream in(ErrorsPath());
-        std::ostringstream text;
-        text << in.rdbuf();
-        errors = text.str();
-        return status;
-    }
-    std::filesystem::path folder;
-    std::string errors;
+    const std::filesystem::path folder = ScratchDirectory("rixbuild");
 };
 
 TEST_F(RixbuildProgram, WritesThePictureAndItsPreview) {
-    EXPECT_EQ(Run(Sources() + " -o " + Path("out.rix") + " --preview " + Path("out.png")), 0) << errors;
+    const ToolRun run = Run("-o " + Path("out.rix") + " --preview " + Path("out.png"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(std::filesystem::file_size(folder / "out.rix"), 12810u);
-    EXPECT_GT(std::filesystem::file_size(folder / "out.png"), 0u);
+    EXPECT_EQ(ReadWholeFile(folder / "out.png").substr(1, 3), "PNG");
 }
 
 TEST_F(RixbuildProgram, RefusedSourceLeavesNoFile) {
     Write("logo.txt", WithLine(ValidLogo(), 5, "4..............."));
-    EXPECT_NE(Run(Sources() + " -o " + Path("out.rix") + " --preview " + Path("out.png")), 0);
-    EXPECT_EQ(errors, "rixbuild: " + Path("logo.txt") + ":5: frame 0: index 4 is no logo colour\n");
+    const ToolRun run = Run("-o " + Path("out.rix") + " --preview " + Path("out.png"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "rixbuild: " + Path("logo.txt") + ":5: frame 0: index 4 is no logo colour\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3);
 }
 
 TEST_F(RixbuildProgram, MissingSourceIsNamed) {
     std::filesystem::remove(folder / "palette.txt");
-    EXPECT_NE(Run(Sources() + " -o " + Path("out.rix")), 0);
-    EXPECT_EQ(errors, "rixbuild: " + Path("palette.txt") + ": cannot open: No such file or directory\n");
+    const ToolRun run = Run("-o " + Path("out.rix"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "rixbuild: " + Path("palette.txt") + ": cannot open: No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "out.rix"));
 }
 

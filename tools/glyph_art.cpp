@@ -81,7 +81,7 @@ bool CheckCell(SourceReader& reader, uint32_t k, const GlyphCell& cell, const st
             drawn = true;
             const std::string where = name + ", column " + std::to_string(x) + ": ";
             if (k == BlankGlyph) return reader.Fail(rows[y], "the space must be blank");
-            if (x >= static_cast<int>(GlyphSize) || y >= static_cast<int>(GlyphSize))
+            if (x >= static_cast<int>(GlyphMaxSize) || y >= static_cast<int>(GlyphMaxSize))
                 return reader.Fail(rows[y], where + "column 7 and row 7 of a cell must be background");
             if (v == GlyphFillIndex && TouchesBackground(cell, x, y))
                 return reader.Fail(rows[y], where + "the fill touches the background; outline it");
