@@ -61,7 +61,7 @@ std::string PagesSource(const std::vector<PageText>& pages, const std::string& s
         out << "\nconst uint8_t Page" << page + 1 << "[] = {\n";
         for (const std::string& line : pages[page]) {
             out << "   ";
-            for (const char c : line + PageLineEnd) {
+            for (const char c : line + static_cast<char>(PageLineEnd)) {
                 char byte[8];
                 std::snprintf(byte, sizeof byte, " 0x%02X,", static_cast<unsigned char>(c));
                 out << byte;
