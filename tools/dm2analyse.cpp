@@ -7,9 +7,8 @@
 #include "paula/paula_state.h"
 #include "replayer/module_loader.h"
 #include "replayer/offline_control.h"
-#include "replayer/replayer_state.h"
-#include "replayer/sequencer.h"
 #include "tools/module_file.h"
+#include "tools/song_loop.h"
 
 #include <cxxopts.hpp>
 
@@ -158,19 +157,6 @@ void Report(uint64_t ticks, const SideStats (&sides)[2], const VoiceStats (&voic
     }
 }
 
-// Ticks until the first channel takes its loop entry after its last one: the song's length
-// before it loops.
-uint64_t TicksToLoop() {
-    for (uint64_t tick = 0; tick < MaxTicks; ++tick) {
-        for (const ChannelState& channel : channels) {
-            const bool stepsNow = replayerState.tickCounter == 0 && channel.lineOffset >= static_cast<int16_t>(BlockBytes);
-            if (stepsNow && channel.trackPos + static_cast<int32_t>(TrackEntryBytes) >= channel.trackLength) return tick;
-        }
-        ReplayerTick();
-    }
-    return MaxTicks;
-}
-
 bool Load(const Request& request, std::vector<uint8_t>& module) {
     std::string error;
     if (!request.embedded && !ReadModuleFile(request.module, module, error)) {
@@ -194,7 +180,7 @@ int main(int argc, char** argv) {
     if (const int code = ParseArguments(argc, argv, request); code != 0) return code < 0 ? 0 : code;
     std::vector<uint8_t> module;
     if (!Load(request, module)) return 1;
-    const uint64_t loop = TicksToLoop();
+    const uint64_t loop = TicksToLoop(MaxTicks);
     std::printf("loop: the first track goes back to its loop position at tick %llu (%.2f s)\n",
                 static_cast<unsigned long long>(loop), static_cast<double>(loop) / TicksPerSecond);
 
