@@ -54,8 +54,12 @@ void SetTickValues(PaulaVoice& voice) {
 void MixVoice(PaulaVoice& voice) {
     if (voice.on == 0 || voice.volume == 0 || voice.currentLength == 0 || voice.frequency == 0) return;
     SetTickValues(voice);
+    if (voice.currentLength < MinPlayableBytes) {
+        voice.on = 0;
+        return;
+    }
     voice.end = PlayableEnd(voice.currentLength, voice.currentReach);
-    if (voice.currentLength < MinPlayableBytes || voice.end < MinPlayableBytes) {
+    if (voice.end < MinPlayableBytes) {
         voice.on = 0;
         return;
     }

@@ -24,7 +24,8 @@ void ReplayerInitOffline() {
     ReplayerClear();
 }
 
-void ReplayerStartOffline() {
-    if (replayerState.initialised == 0 || replayerState.playing == 1) return;
+bool ReplayerStartOffline() {
+    if (replayerState.initialised == 0 || replayerState.playing == 1) return false;
     replayerState.playing = 1;
+    return true;
 }

@@ -7,4 +7,5 @@ void ReplayerClear();
 // ReplayerInit without a sound device: the chip model is reset and ticks render, then ReplayerClear.
 void ReplayerInitOffline();
 // ReplayerStart without a sound device: from then on ticks play, once the replayer is initialised.
-void ReplayerStartOffline();
+// True when this call started it (false before init, and once started).
+bool ReplayerStartOffline();

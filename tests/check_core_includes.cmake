@@ -1,6 +1,8 @@
 # Fails when a file of replayer/ or paula/ includes anything but the C++ standard library and the
-# two folders themselves: no platform header, no operating system header.
+# two folders themselves: no platform header, no operating system header. The streamer's
+# interface, which the audio host includes, is held to the same rule.
 file(GLOB_RECURSE sources "${ROOT}/replayer/*" "${ROOT}/paula/*")
+list(APPEND sources "${ROOT}/stream/wave_streamer.h")
 set(bad "")
 foreach(source IN LISTS sources)
   if(NOT source MATCHES "\\.(h|cpp)$")
@@ -9,6 +11,10 @@ foreach(source IN LISTS sources)
   file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS includes)
     if(line MATCHES "#[ \t]*include[ \t]*\"(replayer|paula)/[a-z_]+\\.h\"")
+      continue()
+    endif()
+    # The audio host's one door to the streamer, whose header is checked here too.
+    if(source MATCHES "paula/audio_host\\.cpp$" AND line MATCHES "\"stream/wave_streamer\\.h\"")
       continue()
     endif()
     # Standard C++ headers: angle brackets, no extension.

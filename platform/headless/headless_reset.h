@@ -1,0 +1,4 @@
+#pragma once
+// Puts every headless service back to its state at the start of a run.
+
+void HeadlessReset();

@@ -1,0 +1,3 @@
+#include "screen/picture.h"
+
+const uint8_t PictureResource[PictureBytes] = {};
