@@ -67,8 +67,10 @@ int ParseArguments(int argc, char** argv, Request& request) {
             std::cout << options.help();
             return -1;
         }
-        if (args.count("module") + args.count("embedded") != 1)
-            throw cxxopts::exceptions::exception("give exactly one of MODULE and --embedded");
+        if (args.count("module") + args.count("embedded") == 0)
+            throw cxxopts::exceptions::exception("no MODULE given (or --embedded)");
+        if (args.count("module") + args.count("embedded") == 2)
+            throw cxxopts::exceptions::exception("give MODULE or --embedded, not both");
         request.embedded = args.count("embedded") != 0;
         if (!request.embedded) request.module = args["module"].as<std::string>();
         if (args.count("seconds")) request.ticks = std::min(args["seconds"].as<uint64_t>() * TicksPerSecond, MaxTicks);
