@@ -169,8 +169,11 @@ intptr_t WindowDefaultProc(NativeWindow* window, uint32_t message, uintptr_t, in
 // finds nothing and has flipped no frame since it last found nothing cannot present (its window
 // lacks the focus): it waits up to one refresh for an event rather than spin.
 int32_t MessagePeek(WindowMessage* message, NativeWindow*, uint32_t, uint32_t, uint32_t remove) {
-    SDL_Event event;
-    while (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_PollEvent(&event) != 0) Translate(event);
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        SDL_PumpEvents();
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(event);
+    }
     if (windows.queued > 0) {
         TakeFirst(message, remove);
         return 1;
