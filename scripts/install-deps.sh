@@ -4,7 +4,9 @@
 set -euo pipefail
 
 build=(cmake make g++ pkg-config libcxxopts-dev libpng-dev libsdl2-dev)
-test=("${build[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev)
+# The end-to-end test runs the native show under a virtual X screen with a null sound sink.
+e2e=(xvfb pulseaudio pulseaudio-utils libx11-dev libxtst-dev libxfixes-dev)
+test=("${build[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev "${e2e[@]}")
 
 case "${1:-}" in
   build) wanted=("${build[@]}") ;;
@@ -21,5 +23,7 @@ done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "Installing: ${missing[*]}"
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another installation may hold the package lock for a while: wait for it rather than fail.
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+"${sudo[@]}" "${apt[@]}" update -q
+"${sudo[@]}" "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"

@@ -27,8 +27,9 @@ constexpr uint32_t Rate = 44100;
 constexpr uint16_t Channels = 2;
 constexpr uint16_t BitsPerSample = 16;
 constexpr uint16_t FrameBytes = Channels * BitsPerSample / 8;
-// Frames SDL asks for at a time: about 12 ms, so the play cursor moves in small steps.
-constexpr uint16_t CallbackFrames = 512;
+// Frames SDL asks for at a time: about 46 ms, enough for a busy machine to keep the output fed,
+// and small against the 600 ms that a block is written ahead of its playing.
+constexpr uint16_t CallbackFrames = 2048;
 // The largest secondary buffer: one second of sound.
 constexpr uint32_t MaxBufferBytes = Rate * FrameBytes;
 // Sizes of the platform's buffer description record, without and with its 3D algorithm field.
