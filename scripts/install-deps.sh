@@ -4,7 +4,12 @@
 set -euo pipefail
 
 build=(cmake make g++ pkg-config libcxxopts-dev libpng-dev)
-test=("${build[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev)
+# The Windows executable: the MinGW-w64 cross compiler, then Wine (32-bit, with the Mesa drivers
+# its DirectDraw draws through), a virtual X server and a sound server to run it under.
+win32=(g++-mingw-w64-i686 binutils-mingw-w64-i686)
+wine=(wine wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 xvfb pulseaudio pulseaudio-utils
+      libx11-dev libxtst-dev)
+test=("${build[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev "${win32[@]}" "${wine[@]}")
 
 case "${1:-}" in
   build) wanted=("${build[@]}") ;;
@@ -21,5 +26,8 @@ done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "Installing: ${missing[*]}"
+if [[ " ${missing[*]}" == *":i386"* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo[@]}" dpkg --add-architecture i386
+fi
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
