@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh build
 cmake --preset default
 cmake --build --preset default -j "$(nproc)"
-build/default/dm2render tests/fixtures/handmade.dm2 --seconds 12 -o build/music.wav
+build/default/tools/dm2render tests/fixtures/handmade.dm2 --seconds 12 -o build/music.wav
 echo "The music is in build/music.wav"

@@ -1,9 +1,10 @@
 // embed: turns a built data file into a C++ source that defines it as constant bytes, so the show
 // carries its data in its own image and reads no file at run time.
 
+#include "tools/output_file.h"
+
 #include <cxxopts.hpp>
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -58,12 +59,12 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < bytes.size(); ++i) text << (i % 24 == 0 ? "\n    " : " ") << unsigned(bytes[i]) << ',';
     text << "\n};\nconst uint32_t " << symbol << "Bytes = " << count << ";\n";
 
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    out.close();
-    if (!out) {
-        std::cerr << "embed: " << output << ": cannot write\n";
-        std::remove(output.c_str());
+    OutputFile out;
+    std::string error;
+    const std::string source = text.str();
+    if (!OutputOpen(out, output, error) || !OutputWrite(out, source.data(), source.size()) || !OutputCommit(out, error)) {
+        OutputDiscard(out);
+        std::cerr << "embed: " << (error.empty() ? output + ": cannot write" : error) << '\n';
         return 1;
     }
     return 0;

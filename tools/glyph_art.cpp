@@ -12,21 +12,11 @@ std::string GlyphName(uint32_t k) {
     return GlyphOrder[k] == ' ' ? std::string(SpaceName) : "'" + std::string(1, GlyphOrder[k]) + "'";
 }
 
-struct GlyphReader {
-    const SourceText& source;
-    size_t next = 0;  // index of the next line of `source` to read
-    std::string& error;
-
-    bool Fail(int line, const std::string& message) {
-        error = SourceError(source, line, message);
-        return false;
-    }
-};
-
-bool ReadHeader(GlyphReader& reader, uint32_t k) {
-    if (reader.next == reader.source.lines.size())
-        return reader.Fail(reader.source.lastLine, "glyph " + GlyphName(k) + " missing");
-    const SourceLine& line = reader.source.lines[reader.next++];
+// Reads the line that opens glyph k; `header` receives its number.
+bool ReadHeader(SourceReader& reader, uint32_t k, int& header) {
+    if (reader.AtEnd()) return reader.Fail(reader.source.lastLine, "glyph " + GlyphName(k) + " missing");
+    const SourceLine& line = reader.Take();
+    header = line.number;
     const std::string expected =
         std::string(HeaderWord) + (k == BlankGlyph ? std::string(SpaceName) : std::string(1, GlyphOrder[k]));
     if (line.text != expected)
@@ -39,12 +29,12 @@ uint8_t PixelIndex(char c) {
 }
 
 // Reads the 8 rows of glyph k into `cell` and the source line of each row into `rows`.
-bool ReadRows(GlyphReader& reader, uint32_t k, GlyphCell& cell, std::array<int, CellSize>& rows) {
+bool ReadRows(SourceReader& reader, uint32_t k, GlyphCell& cell, std::array<int, CellSize>& rows) {
     for (uint32_t y = 0; y < CellSize; ++y) {
-        if (reader.next == reader.source.lines.size())
+        if (reader.AtEnd())
             return reader.Fail(reader.source.lastLine,
                                "glyph " + GlyphName(k) + " has " + std::to_string(y) + " rows; a cell has 8");
-        const SourceLine& line = reader.source.lines[reader.next++];
+        const SourceLine& line = reader.Take();
         rows[y] = line.number;
         if (line.text.size() != CellSize)
             return reader.Fail(line.number, "glyph " + GlyphName(k) + ": a row has 8 pixels, this one " +
@@ -80,7 +70,7 @@ bool BordersFill(const GlyphCell& cell, int x, int y) {
 
 // The rules of a cell: the glyph keeps to the top-left 7x7, its fill is closed in by an outline
 // one pixel wide, the space is blank and every other glyph is drawn.
-bool CheckCell(GlyphReader& reader, uint32_t k, const GlyphCell& cell, const std::array<int, CellSize>& rows,
+bool CheckCell(SourceReader& reader, uint32_t k, const GlyphCell& cell, const std::array<int, CellSize>& rows,
                int header) {
     const std::string name = "glyph " + GlyphName(k);
     bool drawn = false;
@@ -91,7 +81,7 @@ bool CheckCell(GlyphReader& reader, uint32_t k, const GlyphCell& cell, const std
             drawn = true;
             const std::string where = name + ", column " + std::to_string(x) + ": ";
             if (k == BlankGlyph) return reader.Fail(rows[y], "the space must be blank");
-            if (x >= static_cast<int>(GlyphSize) || y >= static_cast<int>(GlyphSize))
+            if (x >= static_cast<int>(GlyphMaxSize) || y >= static_cast<int>(GlyphMaxSize))
                 return reader.Fail(rows[y], where + "column 7 and row 7 of a cell must be background");
             if (v == GlyphFillIndex && TouchesBackground(cell, x, y))
                 return reader.Fail(rows[y], where + "the fill touches the background; outline it");
@@ -106,14 +96,13 @@ bool CheckCell(GlyphReader& reader, uint32_t k, const GlyphCell& cell, const std
 }  // namespace
 
 bool ParseGlyphs(const SourceText& source, GlyphCells& cells, std::string& error) {
-    GlyphReader reader{source, 0, error};
+    SourceReader reader{source, error};
     for (uint32_t k = 0; k < GlyphCount; ++k) {
         std::array<int, CellSize> rows{};
-        if (!ReadHeader(reader, k)) return false;
-        const int header = source.lines[reader.next - 1].number;
+        int header = 0;
+        if (!ReadHeader(reader, k, header)) return false;
         if (!ReadRows(reader, k, cells[k], rows) || !CheckCell(reader, k, cells[k], rows, header)) return false;
     }
-    if (reader.next != source.lines.size())
-        return reader.Fail(source.lines[reader.next].number, "text after the last glyph");
+    if (!reader.AtEnd()) return reader.Fail(reader.Peek().number, "text after the last glyph");
     return true;
 }

@@ -9,19 +9,8 @@ constexpr std::string_view IndexDigits = "0123456789abcdef";
 
 bool IsLogoIndex(uint8_t v) { return std::find(LogoIndices.begin(), LogoIndices.end(), v) != LogoIndices.end(); }
 
-struct LogoReader {
-    const SourceText& source;
-    size_t next = 0;
-    std::string& error;
-
-    bool Fail(int line, const std::string& message) {
-        error = SourceError(source, line, message);
-        return false;
-    }
-};
-
 // Reads one pixel character; false for a character that names no allowed index.
-bool ReadPixel(LogoReader& reader, const SourceLine& line, uint32_t f, char c, uint8_t& v) {
+bool ReadPixel(SourceReader& reader, const SourceLine& line, uint32_t f, char c, uint8_t& v) {
     const std::string where = "frame " + std::to_string(f) + ": ";
     if (c == BackgroundChar) {
         v = BackgroundIndex;
@@ -36,15 +25,15 @@ bool ReadPixel(LogoReader& reader, const SourceLine& line, uint32_t f, char c, u
     return true;
 }
 
-bool ReadFrame(LogoReader& reader, uint32_t f, LogoFrame& frame) {
+bool ReadFrame(SourceReader& reader, uint32_t f, LogoFrame& frame) {
     const std::string header = "frame " + std::to_string(f);
-    if (reader.next == reader.source.lines.size()) return reader.Fail(reader.source.lastLine, header + " missing");
-    const SourceLine& first = reader.source.lines[reader.next++];
+    if (reader.AtEnd()) return reader.Fail(reader.source.lastLine, header + " missing");
+    const SourceLine& first = reader.Take();
     if (first.text != header) return reader.Fail(first.number, "expected \"" + header + "\"");
     for (uint32_t y = 0; y < LogoSize; ++y) {
-        if (reader.next == reader.source.lines.size())
+        if (reader.AtEnd())
             return reader.Fail(reader.source.lastLine, header + " has " + std::to_string(y) + " rows; a frame has 16");
-        const SourceLine& line = reader.source.lines[reader.next++];
+        const SourceLine& line = reader.Take();
         if (line.text.size() != LogoSize)
             return reader.Fail(line.number,
                                header + ": a row has 16 pixels, this one " + std::to_string(line.text.size()));
@@ -60,10 +49,9 @@ bool ReadFrame(LogoReader& reader, uint32_t f, LogoFrame& frame) {
 }  // namespace
 
 bool ParseLogo(const SourceText& source, LogoFrames& frames, std::string& error) {
-    LogoReader reader{source, 0, error};
+    SourceReader reader{source, error};
     for (uint32_t f = 0; f < LogoFrameCount; ++f)
         if (!ReadFrame(reader, f, frames[f])) return false;
-    if (reader.next != source.lines.size())
-        return reader.Fail(source.lines[reader.next].number, "text after the last frame");
+    if (!reader.AtEnd()) return reader.Fail(reader.Peek().number, "text after the last frame");
     return true;
 }

@@ -7,20 +7,10 @@
 
 namespace {
 
-struct PageReader {
-    const SourceText& source;
-    size_t next = 0;
-    std::string& error;
+bool IsPageHeader(const SourceLine& line) { return line.text.rfind("page ", 0) == 0; }
 
-    bool Fail(int line, const std::string& message) {
-        error = SourceError(source, line, message);
-        return false;
-    }
-    bool AtHeader() const { return next < source.lines.size() && source.lines[next].text.rfind("page ", 0) == 0; }
-};
-
-bool ReadLine(PageReader& reader, PageText& text) {
-    const SourceLine& line = reader.source.lines[reader.next++];
+bool ReadLine(SourceReader& reader, PageText& text) {
+    const SourceLine& line = reader.Take();
     const std::string& quoted = line.text;
     if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"')
         return reader.Fail(line.number, "expected a quoted line of text (\"\" for an empty line)");
@@ -37,12 +27,12 @@ bool ReadLine(PageReader& reader, PageText& text) {
     return true;
 }
 
-bool ReadPage(PageReader& reader, uint32_t page, PageText& text) {
+bool ReadPage(SourceReader& reader, uint32_t page, PageText& text) {
     const std::string header = "page " + std::to_string(page + 1);
-    if (reader.next == reader.source.lines.size()) return reader.Fail(reader.source.lastLine, header + " missing");
-    const SourceLine& first = reader.source.lines[reader.next++];
+    if (reader.AtEnd()) return reader.Fail(reader.source.lastLine, header + " missing");
+    const SourceLine& first = reader.Take();
     if (first.text != header) return reader.Fail(first.number, "expected \"" + header + "\"");
-    while (reader.next < reader.source.lines.size() && !reader.AtHeader())
+    while (!reader.AtEnd() && !IsPageHeader(reader.Peek()))
         if (!ReadLine(reader, text)) return false;
     uint32_t bytes = 0;
     for (const std::string& line : text) bytes += static_cast<uint32_t>(line.size()) + 1;
@@ -55,12 +45,11 @@ bool ReadPage(PageReader& reader, uint32_t page, PageText& text) {
 }  // namespace
 
 bool ParsePages(const SourceText& source, std::vector<PageText>& pages, std::string& error) {
-    PageReader reader{source, 0, error};
+    SourceReader reader{source, error};
     pages.assign(PageBytes.size(), {});
     for (uint32_t page = 0; page < PageBytes.size(); ++page)
         if (!ReadPage(reader, page, pages[page])) return false;
-    if (reader.next != source.lines.size())
-        return reader.Fail(source.lines[reader.next].number, "text after the last page");
+    if (!reader.AtEnd()) return reader.Fail(reader.Peek().number, "text after the last page");
     return true;
 }
 
@@ -72,7 +61,7 @@ std::string PagesSource(const std::vector<PageText>& pages, const std::string& s
         out << "\nconst uint8_t Page" << page + 1 << "[] = {\n";
         for (const std::string& line : pages[page]) {
             out << "   ";
-            for (const char c : line + PageLineEnd) {
+            for (const char c : line + static_cast<char>(PageLineEnd)) {
                 char byte[8];
                 std::snprintf(byte, sizeof byte, " 0x%02X,", static_cast<unsigned char>(c));
                 out << byte;

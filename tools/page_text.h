@@ -14,7 +14,6 @@
 constexpr uint32_t PageColumns = 20;  // the text grid, in characters
 constexpr uint32_t PageRows = 9;
 constexpr std::array<uint32_t, 7> PageBytes = {149, 25, 66, 67, 66, 147, 66};
-constexpr char PageLineEnd = '\r';
 
 using PageText = std::vector<std::string>;  // its lines, without line ends
 

@@ -30,7 +30,7 @@ using PictureImage = std::array<uint8_t, PictureBytes>;
 // Glyph cells: cell k covers columns 8k to 8k+7 of rows 0-7; each glyph keeps to the top-left
 // 7x7 of its cell, so column 7 and row 7 (background) space letters and lines apart.
 constexpr uint32_t CellSize = 8;
-constexpr uint32_t GlyphSize = 7;
+constexpr uint32_t GlyphMaxSize = 7;
 constexpr uint32_t BlankGlyph = GlyphCount - 1;  // the space
 static_assert(GlyphOrder[BlankGlyph] == ' ');
 static_assert(GlyphCount * CellSize <= PictureWidth);

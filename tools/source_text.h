@@ -21,3 +21,19 @@ SourceText SplitSource(const std::string& name, const std::string& text);
 // Reads and splits the file at `path`; on failure returns false and sets `error`.
 bool ReadSource(const std::string& path, SourceText& source, std::string& error);
 std::string SourceError(const SourceText& source, int line, const std::string& message);
+
+// Walks a source's content lines in order and records the first error.
+struct SourceReader {
+    const SourceText& source;
+    std::string& error;
+    size_t next = 0;  // index of the next line to take
+
+    bool AtEnd() const { return next == source.lines.size(); }
+    const SourceLine& Peek() const { return source.lines[next]; }
+    const SourceLine& Take() { return source.lines[next++]; }
+    // Sets `error` to "FILE:LINE: message"; returns false, for `return reader.Fail(...)`.
+    bool Fail(int line, const std::string& message) {
+        error = SourceError(source, line, message);
+        return false;
+    }
+};
