@@ -12,3 +12,8 @@ extern const uint32_t PictureResourceBytes;
 // end with 0x0D; the entry after the last page is null.
 constexpr uint32_t PageCount = 7;
 extern const uint8_t* const PageTable[PageCount + 1];
+
+// The music module. One readable zero byte follows its last byte: the mixer reads one byte past
+// the end of a sample, and the module's last sample ends the image.
+extern const uint8_t ModuleImage[];
+extern const uint32_t ModuleImageBytes;

@@ -10,5 +10,10 @@ function(morvex_embed target input symbol header)
     COMMAND embed ${input} --symbol ${symbol} --header ${header} --pad ${E_PAD} -o ${source}
     DEPENDS embed ${input}
     COMMENT "Embedding ${symbol}")
+  # The target may live in another directory, where the rule above is not seen: a custom target
+  # builds the source first, and the target's directory is told that the source is generated.
+  add_custom_target(${symbol}_source DEPENDS ${source})
+  add_dependencies(${target} ${symbol}_source)
+  set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES GENERATED TRUE)
   target_sources(${target} PRIVATE ${source})
 endfunction()

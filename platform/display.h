@@ -31,7 +31,7 @@ struct SurfaceDescription {
     uint32_t flags;
     uint32_t backBufferCount;
     uint32_t caps;
-    int32_t pitch;  // bytes from one row of the locked surface to the next
+    int32_t pitch;    // bytes from one row of the locked surface to the next
     uint8_t* pixels;  // the first pixel of the locked surface
 };
 

@@ -71,8 +71,8 @@ inline constexpr uint32_t MessageBoxOk = 0;
 StockBrush* StockBlackBrush();
 uint16_t WindowRegisterClass(const WindowClassInfo* windowClass);
 int32_t SystemMetric(int32_t index);
-NativeWindow* WindowCreate(uint32_t extendedStyle, const char* className, const char* title, uint32_t style,
-                           int32_t x, int32_t y, int32_t width, int32_t height, NativeWindow* parent, void* menu,
+NativeWindow* WindowCreate(uint32_t extendedStyle, const char* className, const char* title, uint32_t style, int32_t x,
+                           int32_t y, int32_t width, int32_t height, NativeWindow* parent, void* menu,
                            ModuleInstance* instance, void* parameter);
 int32_t WindowShow(NativeWindow* window, int32_t command);
 // Returns the window that had the focus before.

@@ -1,12 +1,13 @@
 #include "screen/text_pager.h"
 
+#include "assets/embedded.h"
 #include "screen/picture.h"
 #include "screen/screen_buffer.h"
 #include "screen/screen_layout.h"
 
 #include <cstring>
 
-PagerState pagerState;
+PagerState pagerState{nullptr, PageTable, 0, nullptr, 0, 0, 0, 0};
 
 void PagerInit() {
     pagerState.pageIndex = 0;
@@ -54,7 +55,8 @@ void DrawGlyph(uint8_t c) {
     if (pagerState.cursorX + TextCellSize > TextAreaWidth || row + TextCellSize > TextAreaHeight) return;
     const uint8_t* source = pagerState.glyphBase + GlyphSize * k;
     uint8_t* target = ScreenBuffer + (TextAreaRow + row) * ScreenWidth + TextAreaColumn + pagerState.cursorX;
-    for (uint32_t r = 0; r < GlyphSize; ++r) std::memcpy(target + r * ScreenWidth, source + r * PictureStride, GlyphSize);
+    for (uint32_t r = 0; r < GlyphSize; ++r)
+        std::memcpy(target + r * ScreenWidth, source + r * PictureStride, GlyphSize);
 }
 
 void PagerStep() {

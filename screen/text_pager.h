@@ -17,18 +17,16 @@ inline constexpr uint32_t PagePauseSteps = 300;
 // cursorY is kept in ScreenBuffer bytes: one line of cells is 8 rows of 320.
 inline constexpr uint32_t PagerRowPitch = 320;
 inline constexpr uint32_t PagerLineStep = 8 * PagerRowPitch;
-// Entries of the page table: seven pages and the null that ends it.
-inline constexpr uint32_t PageTableEntries = 8;
 
 struct PagerState {
-    const uint8_t* glyphBase;          // the picture's pixel grid, or null: then nothing is drawn
-    const uint8_t* const* pageTable;   // the pages in order, ended by a null entry
-    uint32_t pageIndex;                // the entry to take next
+    const uint8_t* glyphBase;         // the picture's pixel grid, or null: then nothing is drawn
+    const uint8_t* const* pageTable;  // the pages in order, ended by a null entry
+    uint32_t pageIndex;               // the entry to take next
     const uint8_t* currentPage;
-    uint32_t cursorX;                  // pixel column in the text area: 8 x grid column
-    uint32_t cursorY;                  // top row of the cursor's line in the text area, x 320
-    uint32_t charIndex;                // the next byte of currentPage
-    uint32_t pauseCount;               // pause steps left; 0 while typing
+    uint32_t cursorX;     // pixel column in the text area: 8 x grid column
+    uint32_t cursorY;     // top row of the cursor's line in the text area, x 320
+    uint32_t charIndex;   // the next byte of currentPage
+    uint32_t pauseCount;  // pause steps left; 0 while typing
 };
 
 extern PagerState pagerState;

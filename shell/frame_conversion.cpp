@@ -6,17 +6,23 @@
 #include <cstddef>
 #include <cstring>
 
-// SSE2 is part of the x86-64 baseline but not of i686: use it only where the target has it.
+// SSE2 is part of the x86-64 baseline: used directly there. On 32-bit x86 it is not, so there it
+// is compiled for that one function and chosen at run time when the processor has it.
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#define MORVEX_CONVERT_SSE2 1
+#define MORVEX_SSE2_ALWAYS 1
+#define MORVEX_SSE2_FUNCTION
+#elif defined(__i386__) && defined(__GNUC__)
+#include <emmintrin.h>
+#define MORVEX_SSE2_AT_RUN_TIME 1
+#define MORVEX_SSE2_FUNCTION __attribute__((target("sse2")))
 #endif
 
 static_assert(std::endian::native == std::endian::little, "the words below hold pixels in little-endian order");
 
 namespace {
 
-constexpr uint32_t DimPairs = 0x00800080;   // the dim bit in bytes 0 and 2
+constexpr uint32_t DimPairs = 0x00800080;     // the dim bit in bytes 0 and 2
 constexpr uint32_t ColourPairs = 0x007F007F;  // the colour bits in bytes 0 and 2
 
 // Four pixels to two words of the upper row and two of the lower row. Each half of the source
@@ -42,10 +48,10 @@ void ConvertRowWords(const uint8_t* source, uint8_t* upper, uint8_t* lower) {
     }
 }
 
-#if MORVEX_CONVERT_SSE2
+#if MORVEX_SSE2_ALWAYS || MORVEX_SSE2_AT_RUN_TIME
 // Sixteen pixels at a time: the upper row interleaves p with p | 0x80, the lower row
 // (p & 0x7F) | 0x80 with p & 0x7F.
-void ConvertRowSse2(const uint8_t* source, uint8_t* upper, uint8_t* lower) {
+MORVEX_SSE2_FUNCTION void ConvertRowSse2(const uint8_t* source, uint8_t* upper, uint8_t* lower) {
     const __m128i dim = _mm_set1_epi8(static_cast<char>(0x80));
     const __m128i colourBits = _mm_set1_epi8(0x7F);
     for (uint32_t x = 0; x < ScreenWidth; x += 16) {
@@ -78,8 +84,14 @@ void ConvertScreenWords(const uint8_t* source, uint8_t* target, int32_t pitch) {
 }
 
 void ConvertScreen(const uint8_t* source, uint8_t* target, int32_t pitch) {
-#if MORVEX_CONVERT_SSE2
+#if MORVEX_SSE2_ALWAYS
     ConvertRows<ConvertRowSse2>(source, target, pitch);
+#elif MORVEX_SSE2_AT_RUN_TIME
+    static const bool sse2 = __builtin_cpu_supports("sse2");
+    if (sse2)
+        ConvertRows<ConvertRowSse2>(source, target, pitch);
+    else
+        ConvertRows<ConvertRowWords>(source, target, pitch);
 #else
     ConvertRows<ConvertRowWords>(source, target, pitch);
 #endif

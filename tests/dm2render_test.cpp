@@ -82,7 +82,7 @@ TEST(Dm2Render, RefusesBadInputWithOneLineAndNoOutputFile) {
         {Module + out, "give exactly one of --ticks and --seconds"},
         {Module + " --ticks 5 --seconds 1" + out, "give exactly one of --ticks and --seconds"},
         {Module + " --ticks 5", "no output given"},
-        {"--ticks 5" + out, "no MODULE given"},
+        {"--ticks 5" + out, "give exactly one of MODULE and --embedded"},
         {Module + " --ticks 5 -o " + (dir / "no/such/dir.wav").string(), "dir.wav: cannot write"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "screen/screen_buffer.h"
 #include "screen/screen_layout.h"
+#include "screen/screen_buffer.h"
 #include "tests/support/show_reset.h"
 
 #include <gtest/gtest.h>

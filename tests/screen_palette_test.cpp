@@ -1,5 +1,5 @@
-#include "platform/headless/headless_display.h"
 #include "screen/screen_palette.h"
+#include "platform/headless/headless_display.h"
 #include "tests/support/show_reset.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
+#include "screen/text_pager.h"
+#include "assets/embedded.h"
 #include "screen/picture.h"
 #include "screen/screen_buffer.h"
 #include "screen/screen_layout.h"
-#include "screen/text_pager.h"
 #include "tests/support/show_reset.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,17 @@
 namespace {
 
 // A glyph grid whose every cell holds a pattern of its own, so a drawn cell names its glyph.
-uint8_t GlyphPixel(uint32_t cell, uint32_t r, uint32_t c) { return static_cast<uint8_t>(1 + (cell * 5 + r * 8 + c) % 126); }
+uint8_t GlyphPixel(uint32_t cell, uint32_t r, uint32_t c) {
+    return static_cast<uint8_t>(1 + (cell * 5 + r * 8 + c) % 126);
+}
 
 struct GlyphGrid {
     uint8_t pixels[PictureStride * PictureRows]{};
     GlyphGrid() {
         for (uint32_t cell = 0; cell < GlyphCount - 1; ++cell)
             for (uint32_t r = 0; r < GlyphSize; ++r)
-                for (uint32_t c = 0; c < GlyphSize; ++c) pixels[r * PictureStride + cell * 8 + c] = GlyphPixel(cell, r, c);
+                for (uint32_t c = 0; c < GlyphSize; ++c)
+                    pixels[r * PictureStride + cell * 8 + c] = GlyphPixel(cell, r, c);
     }
 };
 const GlyphGrid grid;
@@ -108,6 +112,18 @@ TEST_F(TextPagerTest, APageOfTwentyFiveBytesOccupiesThreeHundredTwentySixSteps) 
     EXPECT_TRUE(CellShows(0, 0, GlyphLookup('B')));
 }
 
+TEST_F(TextPagerTest, TheEmbeddedSecondPageOccupiesThreeHundredTwentySixSteps) {
+    Start(PageTable);
+    Steps(149 + 1 + PagePauseSteps);  // the first page, its end and its pause
+    ASSERT_EQ(pagerState.currentPage, PageTable[1]);
+    Steps(325);
+    EXPECT_FALSE(TextAreaHolds(0)) << "cleared before the last pause step";
+    PagerStep();
+    EXPECT_TRUE(TextAreaHolds(0));
+    EXPECT_EQ(pagerState.currentPage, PageTable[2]);
+    EXPECT_EQ(pagerState.charIndex, 0u);
+}
+
 TEST_F(TextPagerTest, TheFirstPageFollowsTheLast) {
     const uint8_t pageText[7][3] = {"A\r", "B\r", "C\r", "D\r", "E\r", "F\r", "G\r"};
     const uint8_t* const pages[] = {pageText[0], pageText[1], pageText[2], pageText[3],
@@ -127,10 +143,28 @@ struct LookupCase {
 };
 
 constexpr LookupCase Lookups[] = {
-    {'A', 0}, {'Z', 25}, {'0', 26}, {'9', 35}, {'*', 36}, {'-', 37}, {'/', 38}, {':', 39}, {'&', 40},
-    {'.', 41}, {'_', 42}, {'#', 43}, {'+', 44}, {' ', 45},
+    {'A', 0},
+    {'Z', 25},
+    {'0', 26},
+    {'9', 35},
+    {'*', 36},
+    {'-', 37},
+    {'/', 38},
+    {':', 39},
+    {'&', 40},
+    {'.', 41},
+    {'_', 42},
+    {'#', 43},
+    {'+', 44},
+    {' ', 45},
     // Bytes without a glyph take cell 0.
-    {'a', 0}, {'z', 0}, {'!', 0}, {0x7F, 0}, {0x80, 0}, {0xFF, 0}, {0x0A, 0},
+    {'a', 0},
+    {'z', 0},
+    {'!', 0},
+    {0x7F, 0},
+    {0x80, 0},
+    {0xFF, 0},
+    {0x0A, 0},
 };
 
 TEST(GlyphLookup, FindsEachCharacterAndGivesCellZeroForTheRest) {

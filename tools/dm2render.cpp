@@ -1,5 +1,6 @@
 // dm2render: renders a module through the show's own sound path into a WAV file.
 
+#include "assets/embedded.h"
 #include "paula/block_render.h"
 #include "paula/paula_state.h"
 #include "replayer/module_loader.h"
@@ -18,6 +19,7 @@ namespace {
 
 struct RenderRequest {
     std::string module;
+    bool embedded = false;
     std::string output;
     uint64_t ticks = 0;
 };
@@ -28,11 +30,12 @@ constexpr uint64_t ProgressEveryTicks = 500;
 int ParseArguments(int argc, char** argv, RenderRequest& request) {
     cxxopts::Options options("dm2render", "Renders the first ticks of a music module into a WAV file "
                                           "(PCM, 16-bit stereo, 44100 Hz), exactly as the show plays them.");
-    options.custom_help("MODULE (--ticks N | --seconds S) -o OUT.wav");
+    options.custom_help("(MODULE | --embedded) (--ticks N | --seconds S) -o OUT.wav");
     options.positional_help("");
     options.add_options()
         ("ticks", "render N ticks of 882 frames (50 ticks a second)", cxxopts::value<uint64_t>(), "N")
         ("seconds", "render S seconds, that is S x 50 ticks", cxxopts::value<uint64_t>(), "S")
+        ("embedded", "render the show's own module instead of a file")
         ("o,output", "the WAV file to write; - writes it to standard output", cxxopts::value<std::string>(), "OUT")
         ("h,help", "show this help")
         ("module", "", cxxopts::value<std::string>());
@@ -44,11 +47,13 @@ int ParseArguments(int argc, char** argv, RenderRequest& request) {
                          " no output file is left behind.\n";
             return -1;
         }
-        if (!args.count("module")) throw cxxopts::exceptions::exception("no MODULE given");
+        if (args.count("module") + args.count("embedded") != 1)
+            throw cxxopts::exceptions::exception("give exactly one of MODULE and --embedded");
         if (!args.count("output")) throw cxxopts::exceptions::exception("no output given (-o OUT.wav, or -o - for standard output)");
         if (args.count("ticks") + args.count("seconds") != 1)
             throw cxxopts::exceptions::exception("give exactly one of --ticks and --seconds");
-        request.module = args["module"].as<std::string>();
+        request.embedded = args.count("embedded") != 0;
+        if (!request.embedded) request.module = args["module"].as<std::string>();
         request.output = args["output"].as<std::string>();
         request.ticks = args.count("ticks") ? args["ticks"].as<uint64_t>() : args["seconds"].as<uint64_t>() * TicksPerSecond;
         if (request.ticks > WavMaxFrames / FramesPerTick)
@@ -89,12 +94,16 @@ int main(int argc, char** argv) {
 
     std::vector<uint8_t> module;
     std::string error;
-    if (!ReadModuleFile(request.module, module, error)) {
+    if (!request.embedded && !ReadModuleFile(request.module, module, error)) {
         std::cerr << "dm2render: " << error << '\n';
         return 1;
     }
     ReplayerInitOffline();
-    ReplayerLoad(module.data(), static_cast<uint32_t>(module.size() - 1));
+    if (request.embedded) {
+        ReplayerLoad(ModuleImage, ModuleImageBytes);
+    } else {
+        ReplayerLoad(module.data(), static_cast<uint32_t>(module.size() - 1));
+    }
     ReplayerStartOffline();
 
     OutputFile out;

@@ -9,5 +9,4 @@
 // `error` and leaves no file behind.
 bool PngWrite(const std::string& path, const uint8_t* rgb, uint32_t width, uint32_t height, std::string& error);
 // Reads a PNG file as 8-bit RGB; on failure returns false and sets `error`.
-bool PngRead(const std::string& path, std::vector<uint8_t>& rgb, uint32_t& width, uint32_t& height,
-             std::string& error);
+bool PngRead(const std::string& path, std::vector<uint8_t>& rgb, uint32_t& width, uint32_t& height, std::string& error);

@@ -39,17 +39,19 @@ struct HeadlessDisplay {
     bool lost;
     bool taken;
     uint32_t refusedRestores;
-    int32_t padding;  // bytes of each surface row past the 640th
+    int32_t padding;   // bytes of each surface row past the 640th
     uint32_t visible;  // which of the two buffers is on the screen
     alignas(16) uint8_t memory[2][SurfaceBytes];
     PlatformResult stepFaults[HeadlessDisplayStepCount];
     uint32_t lockFaultsLeft;
     PlatformResult lockFault;
     PlatformResult flipFault;
+    bool loseAtFlip;
     HeadlessDisplayCounts counts;
     uint32_t presented;
     uint32_t misuses;
     uint8_t lastFrame[HeadlessFrameRgbBytes];
+    uint8_t lastIndices[HeadlessWidth * HeadlessHeight];
     void (*listener)(uint32_t, const uint8_t*);
 };
 
@@ -76,6 +78,7 @@ void CaptureVisible() {
     uint8_t* out = display.lastFrame;
     for (uint32_t y = 0; y < HeadlessHeight; ++y) {
         const uint8_t* row = rows + y * static_cast<uint32_t>(Pitch());
+        std::memcpy(display.lastIndices + y * HeadlessWidth, row, HeadlessWidth);
         for (uint32_t x = 0; x < HeadlessWidth; ++x, out += 3) {
             const PaletteEntry colour = display.paletteAttached ? display.palette.entries[row[x]] : PaletteEntry{};
             out[0] = colour.red;
@@ -120,8 +123,7 @@ PlatformResult DriverSetDisplayMode(DisplayDriver* driver, uint32_t width, uint3
 
 PlatformResult DriverCreateSurface(DisplayDriver* driver, SurfaceDescription* description, DisplaySurface** surface) {
     if (const PlatformResult fault = Step(HeadlessDisplayStep::PrimarySurface, "CreateSurface")) return fault;
-    if (driver != &display.driver || driver->refs == 0 || description == nullptr || surface == nullptr)
-        return Misuse();
+    if (driver != &display.driver || driver->refs == 0 || description == nullptr || surface == nullptr) return Misuse();
     if (description->size != SurfaceDescriptionSize || !display.modeSet || ChainExists()) return Misuse();
     if (description->flags != (DescribesCaps | DescribesBackBufferCount) || description->backBufferCount != 1 ||
         (description->caps & PrimaryCaps) != PrimaryCaps)
@@ -209,6 +211,10 @@ PlatformResult SurfaceFlip(DisplaySurface* surface, uint32_t) {
         HeadlessRecord("Flip fails", fault);
         return fault;
     }
+    if (display.loseAtFlip) {
+        display.loseAtFlip = false;
+        display.lost = true;
+    }
     if (display.lost) return DisplaySurfaceLost;
     display.visible ^= 1;
     CaptureVisible();
@@ -293,6 +299,8 @@ void HeadlessLoseSurfaces(uint32_t refusedRestores) {
 
 void HeadlessFailNextFlip(PlatformResult code) { display.flipFault = code; }
 
+void HeadlessLoseSurfacesAtNextFlip() { display.loseAtFlip = true; }
+
 void HeadlessSetPitch(int32_t pitch) {
     if (pitch >= static_cast<int32_t>(HeadlessWidth) && pitch <= HeadlessMaxPitch)
         display.padding = pitch - static_cast<int32_t>(HeadlessWidth);
@@ -307,6 +315,7 @@ void HeadlessGiveBackDisplay() { display.taken = false; }
 
 uint32_t HeadlessPresentedFrames() { return display.presented; }
 const uint8_t* HeadlessLastFrame() { return display.lastFrame; }
+const uint8_t* HeadlessLastFrameIndices() { return display.lastIndices; }
 void HeadlessSetFrameListener(void (*listener)(uint32_t, const uint8_t*)) { display.listener = listener; }
 
 uint8_t* HeadlessSurfacePixels(uint32_t which) { return ChainExists() ? Buffer(which) : nullptr; }
@@ -314,12 +323,8 @@ int32_t HeadlessSurfacePitch() { return Pitch(); }
 PaletteEntry* HeadlessPaletteEntries() { return display.palette.refs > 0 ? display.palette.entries : nullptr; }
 HeadlessDisplayCounts HeadlessDisplayCallCounts() { return display.counts; }
 
-bool HeadlessDisplayHeld() {
-    return display.driver.refs > 0 || ChainExists() || display.palette.refs > 0;
-}
+bool HeadlessDisplayHeld() { return display.driver.refs > 0 || ChainExists() || display.palette.refs > 0; }
 
 uint32_t HeadlessDisplayMisuses() { return display.misuses; }
 
-void HeadlessDisplayReset() {
-    std::memset(&display, 0, sizeof display);
-}
+void HeadlessDisplayReset() { std::memset(&display, 0, sizeof display); }

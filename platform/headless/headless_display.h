@@ -37,6 +37,8 @@ void HeadlessFailLocks(uint32_t count, PlatformResult code);
 void HeadlessLoseSurfaces(uint32_t refusedRestores);
 // The next flip returns `code` without flipping, the surfaces keeping their memory.
 void HeadlessFailNextFlip(PlatformResult code);
+// The surfaces lose their memory just before the next flip (after the frame's lock).
+void HeadlessLoseSurfacesAtNextFlip();
 // The pitch of the surfaces created from now on (640 to HeadlessMaxPitch).
 void HeadlessSetPitch(int32_t pitch);
 // The display is taken from the program (its window lost the focus): the surfaces lose their
@@ -48,6 +50,8 @@ void HeadlessGiveBackDisplay();
 uint32_t HeadlessPresentedFrames();
 // The last presented frame, 640x480 RGB, top row first, as the palette of its flip showed it.
 const uint8_t* HeadlessLastFrame();
+// The palette indices of the last presented frame, 640x480, top row first.
+const uint8_t* HeadlessLastFrameIndices();
 // Called at every presented frame with its number (from 1) and its RGB pixels.
 void HeadlessSetFrameListener(void (*listener)(uint32_t number, const uint8_t* rgb));
 

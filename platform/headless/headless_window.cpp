@@ -62,7 +62,9 @@ struct HeadlessWindows {
 
 HeadlessWindows windows;
 
-bool Live(NativeWindow* window) { return window == &windows.window && windows.report.created && !windows.report.destroyed; }
+bool Live(NativeWindow* window) {
+    return window == &windows.window && windows.report.created && !windows.report.destroyed;
+}
 
 intptr_t Send(uint32_t message, uintptr_t wParam) {
     if (!Live(&windows.window)) return 0;
@@ -136,9 +138,9 @@ int32_t SystemMetric(int32_t index) {
     return 0;
 }
 
-NativeWindow* WindowCreate(uint32_t extendedStyle, const char* className, const char* title, uint32_t style,
-                           int32_t x, int32_t y, int32_t width, int32_t height, NativeWindow*, void*,
-                           ModuleInstance* instance, void*) {
+NativeWindow* WindowCreate(uint32_t extendedStyle, const char* className, const char* title, uint32_t style, int32_t x,
+                           int32_t y, int32_t width, int32_t height, NativeWindow*, void*, ModuleInstance* instance,
+                           void*) {
     HeadlessRecord("CreateWindow");
     if (windows.failCreation || !windows.classRegistered || windows.report.created || instance != &windows.module ||
         className == nullptr || std::strcmp(className, windows.report.windowClass.className) != 0)
@@ -197,7 +199,8 @@ int32_t MessagePeek(WindowMessage* message, NativeWindow*, uint32_t, uint32_t, u
     PlayDueEvents();
     if (windows.queued > 0) {
         *message = windows.queue[0];
-        if (remove & PeekRemove) std::memmove(windows.queue, windows.queue + 1, --windows.queued * sizeof(WindowMessage));
+        if (remove & PeekRemove)
+            std::memmove(windows.queue, windows.queue + 1, --windows.queued * sizeof(WindowMessage));
         return 1;
     }
     if (windows.quitPosted) {
@@ -206,6 +209,7 @@ int32_t MessagePeek(WindowMessage* message, NativeWindow*, uint32_t, uint32_t, u
         return 1;
     }
     HeadlessIdlePoll();
+    PlayDueEvents();  // what falls due at the retrace waited for happens at it
     return 0;
 }
 

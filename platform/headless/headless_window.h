@@ -42,7 +42,7 @@ struct HeadlessWindowReport {
     WindowClassInfo windowClass;  // as registered
     int32_t cursorCount;          // the cursor shows while it is 0 or more
     uint32_t messageBoxes;
-    const char* messageText;      // of the last message box, "" when none was shown
+    const char* messageText;  // of the last message box, "" when none was shown
     const char* messageCaption;
 };
 HeadlessWindowReport HeadlessWindowState();

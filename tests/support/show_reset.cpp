@@ -1,9 +1,11 @@
 #include "tests/support/show_reset.h"
 
+#include "assets/embedded.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_reset.h"
 #include "platform/process.h"
 #include "platform/window.h"
+#include "replayer/replayer_state.h"
 #include "screen/logo.h"
 #include "screen/screen_buffer.h"
 #include "screen/screen_palette.h"
@@ -25,19 +27,20 @@ void ResetShow() {
     HeadlessReset();
     std::memset(ScreenBuffer, 0, sizeof ScreenBuffer);
     std::memset(ScreenPalette, 0, sizeof ScreenPalette);
-    const PagerState start{nullptr, pagerState.pageTable, 0, nullptr, 0, 0, 0, 0};
+    const PagerState start{nullptr, PageTable, 0, nullptr, 0, 0, 0, 0};
     pagerState = start;
     logoState = {};
     displayDevice = {};
     mainWindow = nullptr;
     appActive = 0;
+    replayerState = ReplayerPowerOnState;
 }
 
-void OpenDisplay() {
+void OpenDisplay(WindowProcedure procedure) {
     static const char className[] = "test window";
     WindowClassInfo windowClass{};
     windowClass.size = WindowClassInfoSize;
-    windowClass.procedure = DefaultOnly;
+    windowClass.procedure = procedure != nullptr ? procedure : DefaultOnly;
     windowClass.instance = ProcessModuleHandle();
     windowClass.className = className;
     WindowRegisterClass(&windowClass);
@@ -46,6 +49,6 @@ void OpenDisplay() {
     DisplayOpen();
 }
 
-uint8_t VisibleIndex(uint32_t x, uint32_t y) {
-    return HeadlessSurfacePixels(1)[y * static_cast<uint32_t>(HeadlessSurfacePitch()) + x];
-}
+uint32_t RunShow() { return AppMain(ProcessModuleHandle(), nullptr, nullptr, ShowDefault); }
+
+uint8_t VisibleIndex(uint32_t x, uint32_t y) { return HeadlessLastFrameIndices()[y * 640 + x]; }

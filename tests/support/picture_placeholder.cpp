@@ -1,3 +1,0 @@
-#include "screen/picture.h"
-
-const uint8_t PictureResource[PictureBytes] = {};

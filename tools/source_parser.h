@@ -1,0 +1,41 @@
+#pragma once
+// Reads the text source of a module. One statement a line; a word starting with '#' starts a comment.
+//
+//   waveform NAME sine|triangle|saw|square length=BYTES [amp=PEAK]
+//   waveform NAME pulse length=BYTES width=BYTES [amp=PEAK]
+//   waveform NAME harmonics length=BYTES weights=W1,W2,... [amp=PEAK]
+//   waveform NAME bytes V V ...
+//   sample NAME drum length=BYTES decay=BYTES [tone=HZ to=HZ sweep=BYTES noise=PERCENT highpass=HZ amp=PEAK]
+//     (decay 0: a steady level)
+//   sample NAME pluck length=BYTES cycle=BYTES decay=BYTES [harmonics=N amp=PEAK]
+//   sample NAME bytes V V ...
+//   arpeggio NAME OFFSET ... [restart]
+//   instrument NAME synth            instrument NAME sample SAMPLE
+//     length WORDS                     repeat START BYTES | repeat none
+//     delay TICKS                      envelope, vibrato, pitchbend as for synth
+//     table STEP ...                 end
+//     envelope SPEED LEVEL HOLD, ...
+//     vibrato SPEED DELAY SUSTAIN, ...
+//     pitchbend N
+//   end
+//   block NAME
+//     NOTE INSTRUMENT [COMMAND VALUE]      sixteen lines
+//   end
+//   track 0|1|2|3
+//     [loop]
+//     BLOCK [TRANSPOSE]
+//   end
+//
+// The waveform "noise" (waveform 0, its first 64 bytes renewed every tick) and the arpeggio "none"
+// (table 0, all zero) always exist. Notes are written C-0 to B-5 or "---"; an instrument "--" is
+// none. The commands are speed TICKS, bendup N, benddown N, slide N, cap VOLUME, volume VOLUME and
+// arp TABLE. A sound table holds waveform names and "jump N" (on at table entry N); a table that
+// does not end with a jump holds its last waveform. Numbers are decimal.
+
+#include "tools/module_source.h"
+#include "tools/source_diagnostics.h"
+
+#include <string>
+
+// Parses `text` into `source`; problems go to `diagnostics` as FILE:LINE: messages.
+void ParseModuleSource(const std::string& text, ModuleSource& source, SourceDiagnostics& diagnostics);
