@@ -105,6 +105,8 @@ PlatformResult PaletteGetEntries(DisplayPalette* palette, uint32_t flags, uint32
                                  PaletteEntry* entries) {
     if (!InPalette(first, count)) return DDERR_INVALIDPARAMS;
     const HRESULT result = Native(palette)->GetEntries(flags, first, count, nativeEntries);
+    // A failed read leaves the caller's table as it was, as it would the platform's own.
+    if (result != DD_OK) return result;
     for (uint32_t i = 0; i < count; ++i) {
         const PALETTEENTRY& e = nativeEntries[i];
         entries[i] = {e.peRed, e.peGreen, e.peBlue, e.peFlags};
