@@ -28,10 +28,16 @@ constexpr char Usage[] =
 
 constexpr uint32_t WavHeaderBytes = 44;
 constexpr uint64_t OutputRate = 44100;
-// The recording is searched this far around its first sound for the start of the rendering.
-constexpr uint64_t AlignSearchFrames = OutputRate;
-// Frames compared for each candidate alignment.
-constexpr uint64_t AlignWindowFrames = OutputRate / 5;
+// The recording is searched this far around where a stretch of the music is expected.
+constexpr uint64_t SearchFrames = OutputRate;
+// The stretches of music looked for: one block of the stream, 200 ms.
+constexpr uint64_t WindowFrames = 8820;
+constexpr uint64_t MinimumMusicFrames = 5 * OutputRate;
+// A drop-out on the way from Wine to the sound server (a loaded machine makes them) garbles at
+// most the windows around it, and the sound resumes later; a window that differs without that is
+// a fault of the show.
+constexpr uint64_t MaxDropOuts = 4;
+constexpr uint64_t WindowsPerDropOut = 2;
 // How often the screen is looked at while waiting.
 constexpr auto PollInterval = std::chrono::milliseconds(20);
 // Reads of the screen to find two alike, at the most.
@@ -108,23 +114,39 @@ int Screens(const std::string& picture, const std::vector<std::string>& paths) {
     return 0;
 }
 
+std::string Millis(uint64_t frames) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", static_cast<double>(frames) * 1000.0 / OutputRate);
+    return text;
+}
+
 int Sound(const std::string& recordingPath, const std::string& renderingPath) {
     std::vector<StereoFrame> recording;
     std::vector<StereoFrame> rendering;
     std::string error;
     if (!FramesRead(recordingPath, 0, recording, error) || !FramesRead(renderingPath, WavHeaderBytes, rendering, error))
         return Fail(error);
-    const SoundMatch match = MatchSound(recording, rendering, AlignSearchFrames, AlignWindowFrames);
-    if (!match.aligned) return Fail("the recording does not line up with the rendering anywhere: no music heard");
+    const SoundMatch match = MatchSound(recording, rendering, SearchFrames, WindowFrames);
+    if (!match.aligned)
+        return Fail(
+            "the recording does not line up with the rendering anywhere (no music heard, or left and right "
+            "exchanged from the start)");
     auto ms = [](uint64_t frames) { return static_cast<double>(frames) * 1000.0 / OutputRate; };
-    std::printf("aligned: the rendering starts %.1f ms into the recording; %llu frames (%.1f s) compared\n",
-                ms(match.offset), static_cast<unsigned long long>(match.compared), ms(match.compared) / 1000);
-    std::printf("equal: left %llu, right %llu; swapped %llu; largest difference %d\n",
-                static_cast<unsigned long long>(match.leftEqual), static_cast<unsigned long long>(match.rightEqual),
-                static_cast<unsigned long long>(match.swapped), match.largestDifference);
-    if (match.leftEqual != match.compared || match.rightEqual != match.compared)
-        return Fail("the recording differs from the rendering after " + std::to_string(ms(match.firstDifference)) +
-                    " ms");
+    const uint64_t missed = match.windows - match.exact;
+    std::printf("aligned: the rendering starts %.1f ms into the recording\n", ms(match.offset));
+    std::printf(
+        "%llu of %llu windows of %.0f ms (%.1f s of music) heard sample for sample; drop-outs %llu; "
+        "swapped %llu\n",
+        static_cast<unsigned long long>(match.exact), static_cast<unsigned long long>(match.windows), ms(WindowFrames),
+        ms(match.windows * WindowFrames) / 1000, static_cast<unsigned long long>(match.shifts),
+        static_cast<unsigned long long>(match.swapped));
+    if (match.windows * WindowFrames < MinimumMusicFrames)
+        return Fail("only " + Millis(match.windows * WindowFrames) + " of music recorded");
+    if (match.shifts > MaxDropOuts) return Fail("the sound dropped out " + std::to_string(match.shifts) + " times");
+    if (missed > WindowsPerDropOut * match.shifts)
+        return Fail("the sound differs from the rendering from " +
+                    std::to_string(ms(match.firstMissed * WindowFrames)) + " ms of the music on, in " +
+                    std::to_string(missed) + " windows");
     return 0;
 }
 

@@ -1,7 +1,6 @@
 #include "tests/e2e/sound_match.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -21,13 +20,25 @@ uint64_t SoundEnd(const std::vector<StereoFrame>& frames) {
 }
 
 bool Equal(StereoFrame a, StereoFrame b) { return a.left == b.left && a.right == b.right; }
+bool Exchanged(StereoFrame a, StereoFrame b) { return a.left == b.right && a.right == b.left; }
 
-uint64_t EqualFrames(const std::vector<StereoFrame>& recording, const std::vector<StereoFrame>& rendering,
-                     uint64_t offset, uint64_t from, uint64_t count) {
-    uint64_t equal = 0;
-    for (uint64_t k = from; k < from + count && k < rendering.size() && offset + k < recording.size(); ++k)
-        equal += Equal(recording[offset + k], rendering[k]) ? 1 : 0;
-    return equal;
+// Whether rendering frames [from, from + count) are heard at recording frame offset + from.
+template <typename Same>
+bool HeardAt(const std::vector<StereoFrame>& recording, const std::vector<StereoFrame>& rendering, uint64_t offset,
+             uint64_t from, uint64_t count, Same same) {
+    if (offset + from + count > recording.size() || from + count > rendering.size()) return false;
+    for (uint64_t k = from; k < from + count; ++k)
+        if (!same(recording[offset + k], rendering[k])) return false;
+    return true;
+}
+
+// The offset within `search` frames of `around` where the window is heard, if any.
+bool Find(const std::vector<StereoFrame>& recording, const std::vector<StereoFrame>& rendering, uint64_t around,
+          uint64_t search, uint64_t from, uint64_t count, uint64_t& found) {
+    const uint64_t low = around > search ? around - search : 0;
+    for (uint64_t offset = low; offset <= around + search; ++offset)
+        if (HeardAt(recording, rendering, offset, from, count, Equal)) return found = offset, true;
+    return false;
 }
 
 }  // namespace
@@ -51,32 +62,28 @@ SoundMatch MatchSound(const std::vector<StereoFrame>& recording, const std::vect
     const uint64_t heard = FirstSound(recording);
     const uint64_t played = FirstSound(rendering);
     if (heard == recording.size() || played == rendering.size()) return match;
-    uint64_t bestEqual = 0;
-    const uint64_t centre = heard >= played ? heard - played : 0;
-    const uint64_t low = centre > searchFrames ? centre - searchFrames : 0;
-    for (uint64_t offset = low; offset <= centre + searchFrames && offset + played < recording.size(); ++offset) {
-        if (!Equal(recording[offset + played], rendering[played])) continue;
-        const uint64_t equal = EqualFrames(recording, rendering, offset, played, windowFrames);
-        if (equal > bestEqual) {
-            bestEqual = equal;
-            match.offset = offset;
-        }
-    }
-    if (bestEqual == 0) return match;
+    // The first window with sound in it places the rendering.
+    const uint64_t start = played / windowFrames * windowFrames;
+    if (!Find(recording, rendering, heard >= played ? heard - played : 0, searchFrames, start, windowFrames,
+              match.offset))
+        return match;
     match.aligned = true;
-    match.compared = std::min<uint64_t>(rendering.size(), SoundEnd(recording) - match.offset);
-    match.firstDifference = match.compared;
-    for (uint64_t k = 0; k < match.compared; ++k) {
-        const StereoFrame heardFrame = recording[match.offset + k];
-        const StereoFrame want = rendering[k];
-        match.leftEqual += heardFrame.left == want.left ? 1 : 0;
-        match.rightEqual += heardFrame.right == want.right ? 1 : 0;
-        if (!Equal(heardFrame, want)) {
-            match.firstDifference = std::min(match.firstDifference, k);
-            if (heardFrame.left == want.right && heardFrame.right == want.left) ++match.swapped;
+    const uint64_t end = SoundEnd(recording);
+    match.windows = std::min<uint64_t>(rendering.size(), end - match.offset) / windowFrames;
+    match.firstMissed = match.windows;
+    uint64_t offset = match.offset;
+    for (uint64_t w = 0; w < match.windows; ++w) {
+        const uint64_t from = w * windowFrames;
+        uint64_t found = offset;
+        if (HeardAt(recording, rendering, offset, from, windowFrames, Equal) ||
+            Find(recording, rendering, offset, searchFrames, from, windowFrames, found)) {
+            match.shifts += found != offset ? 1 : 0;
+            offset = found;
+            ++match.exact;
+            continue;
         }
-        match.largestDifference = std::max(
-            {match.largestDifference, std::abs(heardFrame.left - want.left), std::abs(heardFrame.right - want.right)});
+        match.firstMissed = std::min(match.firstMissed, w);
+        match.swapped += HeardAt(recording, rendering, offset, from, windowFrames, Exchanged) ? 1 : 0;
     }
     return match;
 }

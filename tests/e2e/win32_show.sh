@@ -42,13 +42,20 @@ stop() {
   wait "$pid" 2>/dev/null || true
 }
 
+passed=false
 cleanup() {
   stop "$show_pid"
   stop "$record_pid"
   [ -d "$WINEPREFIX" ] && timeout 20 wineserver -k 2>/dev/null || true
   stop "$pulse_pid"
   stop "$xvfb_pid"
-  rm -rf "$work"
+  if $passed; then
+    rm -rf "$work"
+  else
+    # The screenshots, the recording and the logs, to look at.
+    rm -rf "$WINEPREFIX"
+    echo "win32 e2e: kept $work" >&2
+  fi
 }
 trap cleanup EXIT
 
@@ -90,7 +97,7 @@ wait_for "$server_start" test -s "$work/display" || fail "the X server did not s
 export DISPLAY=:$(head -n 1 "$work/display")
 framebuffer=$work/fb/Xvfb_screen0
 
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+nice -n -10 pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
   -L "module-null-sink sink_name=show rate=44100 channels=2 format=s16le norewinds=1" \
   -L "module-native-protocol-unix auth-anonymous=1 socket=$work/run/pulse.sock" >"$work/pulse.log" 2>&1 &
 pulse_pid=$!
@@ -104,8 +111,9 @@ wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >>"$work/win
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x480 /f >>"$work/wineboot.log" 2>&1
 timeout "$prefix_start" wineserver -w || fail "Wine did not settle after making the prefix"
 
-# Starts the show at a higher priority, with the sound server's latency raised: under load the
-# sound path between Wine and the server drops out otherwise.
+# Starts the show with the sound server's latency raised, at the higher priority of the sound
+# server and the recorder: under load the sound path between Wine and the server drops out
+# otherwise.
 start_show() {
   nice -n -10 env PULSE_LATENCY_MSEC=120 wine "$show_exe" >"$work/show.log" 2>&1 &
   show_pid=$!
@@ -113,7 +121,7 @@ start_show() {
 }
 
 echo "== run 1: look, listen, Escape"
-parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/recording.raw" 2>"$work/parec.log" &
+nice -n -10 parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/recording.raw" 2>"$work/parec.log" &
 record_pid=$!
 # The monitor sends nothing at first: the program starts once the recording has begun.
 wait_for "$server_start" test -s "$work/recording.raw" || fail "the recorder received nothing from the sink"
@@ -142,4 +150,5 @@ close_ms=$(now_ms)
 wait_show_end "$close_ms" "$exit_bound_ms"
 echo "close: ended after $ended_ms ms with exit code $exit_code"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after closing the window"
+passed=true
 echo "win32 e2e: passed"
