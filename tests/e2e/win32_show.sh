@@ -16,7 +16,9 @@ done
 server_start=15        # the X server and the sound server to answer
 prefix_start=180       # a new Wine prefix
 first_frame_ms=30000   # from the start of the program to its first frame
-shot_interval=0.5      # between two screenshots
+# Between two screenshots, in turn: the logo changes every 300 ms, and an interval that happened
+# to be a whole number of its periods would always find the same frame.
+shot_intervals=(0.5 0.35)
 shots=12               # screenshots after the first frame
 music_seconds=8        # of music recorded before Escape
 # From Escape or the close request to the end of the process: one last frame, the feeder thread's
@@ -128,7 +130,7 @@ wait_for "$server_start" test -s "$work/recording.raw" || fail "the recorder rec
 start_show
 for i in $(seq -w "$shots"); do
   "$probe" grab "$framebuffer" "$work/shot$i.xwd" || fail "screenshot $i"
-  sleep "$shot_interval"
+  sleep "${shot_intervals[$((10#$i % 2))]}"
 done
 "$probe" screens "$picture" "$work"/shot*.xwd || fail "the screen is not the show's"
 sleep "$music_seconds"
