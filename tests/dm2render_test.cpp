@@ -82,7 +82,8 @@ TEST(Dm2Render, RefusesBadInputWithOneLineAndNoOutputFile) {
         {Module + out, "give exactly one of --ticks and --seconds"},
         {Module + " --ticks 5 --seconds 1" + out, "give exactly one of --ticks and --seconds"},
         {Module + " --ticks 5", "no output given"},
-        {"--ticks 5" + out, "give exactly one of MODULE and --embedded"},
+        {"--ticks 5" + out, "no MODULE given"},
+        {Module + " --embedded --ticks 5" + out, "give MODULE or --embedded, not both"},
         {Module + " --ticks 5 -o " + (dir / "no/such/dir.wav").string(), "dir.wav: cannot write"},
     };
     for (const Case& c : cases) {
@@ -93,6 +94,17 @@ TEST(Dm2Render, RefusesBadInputWithOneLineAndNoOutputFile) {
         EXPECT_FALSE(std::filesystem::exists(dir / "out.wav")) << c.arguments;
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(Dm2Render, EmbeddedRendersTheShowsOwnModule) {
+    const std::string built = std::string(MORVEX_TOOLS_DIR) + "/../assets/module/morvex.dm2";
+    const ToolRun embedded = RunTool(Tool + " --embedded --ticks 30 -o -");
+    const ToolRun file = RunTool(Tool + " " + built + " --ticks 30 -o -");
+    ASSERT_EQ(embedded.exitCode, 0) << embedded.err;
+    ASSERT_EQ(file.exitCode, 0) << file.err;
+    ASSERT_EQ(embedded.out.size(), 44u + 30 * 3528);
+    EXPECT_TRUE(embedded.out == file.out) << "the embedded module is the one built from assets/module";
+    EXPECT_NE(embedded.out.find_first_not_of('\0', 44), std::string::npos) << "it plays from the first ticks";
 }
 
 TEST(Dm2Render, HelpExplainsTheUsage) {

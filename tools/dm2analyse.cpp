@@ -7,9 +7,8 @@
 #include "paula/paula_state.h"
 #include "replayer/module_loader.h"
 #include "replayer/offline_control.h"
-#include "replayer/replayer_state.h"
-#include "replayer/sequencer.h"
 #include "tools/module_file.h"
+#include "tools/song_loop.h"
 
 #include <cxxopts.hpp>
 
@@ -68,8 +67,10 @@ int ParseArguments(int argc, char** argv, Request& request) {
             std::cout << options.help();
             return -1;
         }
-        if (args.count("module") + args.count("embedded") != 1)
-            throw cxxopts::exceptions::exception("give exactly one of MODULE and --embedded");
+        if (args.count("module") + args.count("embedded") == 0)
+            throw cxxopts::exceptions::exception("no MODULE given (or --embedded)");
+        if (args.count("module") + args.count("embedded") == 2)
+            throw cxxopts::exceptions::exception("give MODULE or --embedded, not both");
         request.embedded = args.count("embedded") != 0;
         if (!request.embedded) request.module = args["module"].as<std::string>();
         if (args.count("seconds")) request.ticks = std::min(args["seconds"].as<uint64_t>() * TicksPerSecond, MaxTicks);
@@ -158,19 +159,6 @@ void Report(uint64_t ticks, const SideStats (&sides)[2], const VoiceStats (&voic
     }
 }
 
-// Ticks until the first channel takes its loop entry after its last one: the song's length
-// before it loops.
-uint64_t TicksToLoop() {
-    for (uint64_t tick = 0; tick < MaxTicks; ++tick) {
-        for (const ChannelState& channel : channels) {
-            const bool stepsNow = replayerState.tickCounter == 0 && channel.lineOffset >= static_cast<int16_t>(BlockBytes);
-            if (stepsNow && channel.trackPos + static_cast<int32_t>(TrackEntryBytes) >= channel.trackLength) return tick;
-        }
-        ReplayerTick();
-    }
-    return MaxTicks;
-}
-
 bool Load(const Request& request, std::vector<uint8_t>& module) {
     std::string error;
     if (!request.embedded && !ReadModuleFile(request.module, module, error)) {
@@ -194,7 +182,7 @@ int main(int argc, char** argv) {
     if (const int code = ParseArguments(argc, argv, request); code != 0) return code < 0 ? 0 : code;
     std::vector<uint8_t> module;
     if (!Load(request, module)) return 1;
-    const uint64_t loop = TicksToLoop();
+    const uint64_t loop = TicksToLoop(MaxTicks);
     std::printf("loop: the first track goes back to its loop position at tick %llu (%.2f s)\n",
                 static_cast<unsigned long long>(loop), static_cast<double>(loop) / TicksPerSecond);
 

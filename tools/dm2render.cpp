@@ -47,8 +47,10 @@ int ParseArguments(int argc, char** argv, RenderRequest& request) {
                          " no output file is left behind.\n";
             return -1;
         }
-        if (args.count("module") + args.count("embedded") != 1)
-            throw cxxopts::exceptions::exception("give exactly one of MODULE and --embedded");
+        if (args.count("module") + args.count("embedded") == 0)
+            throw cxxopts::exceptions::exception("no MODULE given (or --embedded)");
+        if (args.count("module") + args.count("embedded") == 2)
+            throw cxxopts::exceptions::exception("give MODULE or --embedded, not both");
         if (!args.count("output")) throw cxxopts::exceptions::exception("no output given (-o OUT.wav, or -o - for standard output)");
         if (args.count("ticks") + args.count("seconds") != 1)
             throw cxxopts::exceptions::exception("give exactly one of --ticks and --seconds");

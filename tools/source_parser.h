@@ -28,9 +28,19 @@
 //
 // The waveform "noise" (waveform 0, its first 64 bytes renewed every tick) and the arpeggio "none"
 // (table 0, all zero) always exist. Notes are written C-0 to B-5 or "---"; an instrument "--" is
-// none. The commands are speed TICKS, bendup N, benddown N, slide N, cap VOLUME, volume VOLUME and
-// arp TABLE. A sound table holds waveform names and "jump N" (on at table entry N); a table that
-// does not end with a jump holds its last waveform. Numbers are decimal.
+// none. The commands are speed TICKS (per line), bendup N and benddown N (the pitch moves N period
+// units a tick until a bend of 0), slide N (later notes glide N period units a tick; 0 ends it),
+// cap VOLUME (the channel's highest volume), volume VOLUME (every channel's) and arp TABLE.
+// Numbers are decimal.
+//
+// An instrument's fields: length is the waveform length played, in 16-bit words; the sound table
+// steps every delay + 1 ticks through waveform names and "jump N" (on at entry N, counting each
+// waveform and each jump as one entry); a table that does not end with a jump holds its last
+// waveform. Each envelope entry moves the level (0 to 255, a quarter of it being the volume) by
+// SPEED a tick to LEVEL, then holds it HOLD ticks; missing entries hold the level. Each vibrato
+// entry moves the pitch by SPEED a tick, turning every DELAY ticks, for SUSTAIN + 1 ticks. pitchbend
+// raises the pitch by N period units a tick (a negative N lowers it). A sample instrument plays its
+// sample once and then repeats BYTES bytes from START; "repeat none" stops it at the sample's end.
 
 #include "tools/module_source.h"
 #include "tools/source_diagnostics.h"
