@@ -52,8 +52,8 @@ inline constexpr uint32_t MessageKeyDown = 0x0100;
 // The virtual key of Escape, in wParam of MessageKeyDown.
 inline constexpr uintptr_t KeyEscape = 0x1B;
 // Class styles: redraw on a change of width and of height.
-inline constexpr uint32_t ClassHorizontalRedraw = 0x0001;
-inline constexpr uint32_t ClassVerticalRedraw = 0x0002;
+inline constexpr uint32_t ClassHorizontalRedraw = 0x0002;
+inline constexpr uint32_t ClassVerticalRedraw = 0x0001;
 // Window styles.
 inline constexpr uint32_t WindowStyleTopmost = 0x00000008;  // extended style
 inline constexpr uint32_t WindowStylePopup = 0x80000000;

@@ -4,9 +4,15 @@
 set -euo pipefail
 
 build=(cmake make g++ pkg-config libcxxopts-dev libpng-dev libsdl2-dev)
-# The end-to-end test runs the native show under a virtual X screen with a null sound sink.
+# The Windows executable: the MinGW-w64 cross compiler, then Wine (32-bit, with the Mesa drivers
+# its DirectDraw draws through), a virtual X server and a sound server to run it under.
+win32=(g++-mingw-w64-i686 binutils-mingw-w64-i686)
+wine=(wine wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 xvfb pulseaudio pulseaudio-utils
+      libx11-dev libxtst-dev)
+# The native show's end-to-end test runs it under a virtual X server with a null sound sink.
 e2e=(xvfb pulseaudio pulseaudio-utils libx11-dev libxtst-dev libxfixes-dev)
-test=("${build[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev "${e2e[@]}")
+test=("${build[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev "${win32[@]}" "${wine[@]}"
+      "${e2e[@]}")
 
 case "${1:-}" in
   build) wanted=("${build[@]}") ;;
@@ -23,6 +29,9 @@ done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "Installing: ${missing[*]}"
+if [[ " ${missing[*]}" == *":i386"* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo[@]}" dpkg --add-architecture i386
+fi
 # Another installation may hold the package lock for a while: wait for it rather than fail.
 apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
 "${sudo[@]}" "${apt[@]}" update -q

@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the native build with warnings as errors (with the
-# end-to-end runs of the native show), the sanitizer build, and short bounded runs of the fuzz
-# targets.
+# Builds everything and runs every test: the native build with warnings as errors, the Windows
+# executable with its tests under Wine and, from the native build, its end-to-end test (label
+# e2e), the sanitizer build, and short bounded runs of the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
 jobs=$(nproc)
 
-for preset in ci sanitize fuzz; do
+echo "== ci"
+cmake --preset ci
+cmake --build --preset ci -j "$jobs"
+
+echo "== win32"
+# The data of the Windows executable are made by the tools just built.
+cmake --preset win32 -DMORVEX_HOST_TOOLS="$PWD/build/ci"
+cmake --build --preset win32 -j "$jobs"
+ctest --preset win32 -j "$jobs"
+
+echo "== ci tests"
+ctest --preset ci -j "$jobs"
+
+for preset in sanitize fuzz; do
   echo "== $preset"
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"
-  # The end-to-end runs of the native show (label e2e) belong to the ci pass.
-  exclude=()
-  [ "$preset" = ci ] || exclude=(-LE e2e)
-  ctest --preset "$preset" -j "$jobs" "${exclude[@]}"
+  ctest --preset "$preset" -j "$jobs" --label-exclude e2e
 done

@@ -6,7 +6,7 @@
 #include "replayer/sequencer.h"
 #include "tests/fixtures/handmade_module.h"
 #include "tests/fixtures/literal_mixer.h"
-#include "tests/fixtures/run_tool.h"
+#include "tests/fixtures/whole_file.h"
 
 #include <gtest/gtest.h>
 

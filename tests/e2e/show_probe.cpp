@@ -1,0 +1,172 @@
+// Looks at and acts on the show while it runs under a virtual X server and a sound server: the
+// end-to-end test's eyes, ears and hands. Each command prints what it found and exits non-zero
+// when the show is not as a person would expect it.
+#include "tests/e2e/screen_check.h"
+#include "tests/e2e/sound_match.h"
+#include "tests/e2e/x11_input.h"
+#include "tests/e2e/xwd_image.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr char Usage[] =
+    "usage: show_probe COMMAND ARGS...\n"
+    "  wait-layout FRAMEBUFFER PICTURE MILLISECONDS   wait until the screen shows the layout\n"
+    "  grab FRAMEBUFFER OUT                            copy the screen once it holds one whole frame\n"
+    "  screens PICTURE SHOT...                         check colours and checkerboard of the first\n"
+    "                                                  shot, and that logo and text move over all\n"
+    "  sound RECORDING.raw RENDERING.wav               line the recording up with the rendering\n"
+    "  escape DISPLAY                                  press Escape\n"
+    "  close DISPLAY TITLE                             ask the window named TITLE to close\n";
+
+constexpr uint32_t WavHeaderBytes = 44;
+constexpr uint64_t OutputRate = 44100;
+// The recording is searched this far around where a stretch of the music is expected.
+constexpr uint64_t SearchFrames = OutputRate;
+// The stretches of music looked for: one block of the stream, 200 ms.
+constexpr uint64_t WindowFrames = 8820;
+constexpr uint64_t MinimumMusicFrames = 5 * OutputRate;
+// A drop-out on the way from Wine to the sound server (a loaded machine makes them) garbles at
+// most the windows around it, and the sound resumes later; a window that differs without that is
+// a fault of the show.
+constexpr uint64_t MaxDropOuts = 4;
+constexpr uint64_t WindowsPerDropOut = 2;
+// How often the screen is looked at while waiting.
+constexpr auto PollInterval = std::chrono::milliseconds(20);
+// Reads of the screen to find two alike, at the most.
+constexpr int GrabTries = 50;
+
+int Fail(const std::string& what) {
+    std::fprintf(stderr, "show_probe: %s\n", what.c_str());
+    return 1;
+}
+
+int WaitLayout(const std::string& framebuffer, const std::string& picture, long milliseconds) {
+    ShowColours colours;
+    std::string error;
+    if (!ShowColoursRead(picture, colours, error)) return Fail(error);
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        XwdImage screen;
+        if (XwdRead(framebuffer, screen, error) && ShowsLayout(screen, colours)) {
+            const auto waited =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            std::printf("first frame after %lld ms\n", static_cast<long long>(waited.count()));
+            return 0;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Fail("no frame of the show on the screen within " + std::to_string(milliseconds) + " ms");
+        std::this_thread::sleep_for(PollInterval);
+    }
+}
+
+std::vector<char> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The server draws into the file while it is read; two reads alike hold one whole frame, not the
+// top of one and the bottom of the next.
+int Grab(const std::string& framebuffer, const std::string& out) {
+    std::vector<char> previous = ReadAll(framebuffer);
+    for (int tries = 0; tries < GrabTries; ++tries) {
+        std::vector<char> current = ReadAll(framebuffer);
+        if (!current.empty() && current == previous) {
+            std::ofstream file(out, std::ios::binary);
+            file.write(current.data(), static_cast<std::streamsize>(current.size()));
+            return file.good() ? 0 : Fail(out + ": cannot be written");
+        }
+        previous = std::move(current);
+    }
+    return Fail(framebuffer + ": the screen never held still for two reads");
+}
+
+int Screens(const std::string& picture, const std::vector<std::string>& paths) {
+    ShowColours colours;
+    std::string error;
+    if (!ShowColoursRead(picture, colours, error)) return Fail(error);
+    std::vector<XwdImage> shots(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (!XwdRead(paths[i], shots[i], error)) return Fail(error);
+    const std::vector<std::string> problems = ScreenProblems(shots.front(), colours);
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "show_probe: %s: %s\n", paths[0].c_str(), problem.c_str());
+    bool logoMoved = false;
+    bool textMoved = false;
+    for (size_t i = 1; i < shots.size(); ++i) {
+        logoMoved = logoMoved || LogoDiffers(shots[i - 1], shots[i]);
+        textMoved = textMoved || TextDiffers(shots[i - 1], shots[i]);
+    }
+    std::printf("layout and checkerboard: %s; logo %s; text %s (over %zu shots)\n",
+                problems.empty() ? "as the picture's colours" : "WRONG", logoMoved ? "moves" : "STILL",
+                textMoved ? "moves" : "STILL", shots.size());
+    if (!problems.empty()) return Fail("the screen does not show the layout in the picture's colours");
+    if (!logoMoved) return Fail("the logo does not change between the shots");
+    if (!textMoved) return Fail("the text does not change between the shots");
+    return 0;
+}
+
+std::string Millis(uint64_t frames) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", static_cast<double>(frames) * 1000.0 / OutputRate);
+    return text;
+}
+
+int Sound(const std::string& recordingPath, const std::string& renderingPath) {
+    std::vector<StereoFrame> recording;
+    std::vector<StereoFrame> rendering;
+    std::string error;
+    if (!FramesRead(recordingPath, 0, recording, error) || !FramesRead(renderingPath, WavHeaderBytes, rendering, error))
+        return Fail(error);
+    const SoundMatch match = MatchSound(recording, rendering, SearchFrames, WindowFrames);
+    if (!match.aligned)
+        return Fail(
+            "the recording does not line up with the rendering anywhere (no music heard, or left and right "
+            "exchanged from the start)");
+    auto ms = [](uint64_t frames) { return static_cast<double>(frames) * 1000.0 / OutputRate; };
+    const uint64_t missed = match.windows - match.exact;
+    std::printf("aligned: the rendering starts %.1f ms into the recording\n", ms(match.offset));
+    std::printf(
+        "%llu of %llu windows of %.0f ms (%.1f s of music) heard sample for sample; drop-outs %llu; "
+        "swapped %llu\n",
+        static_cast<unsigned long long>(match.exact), static_cast<unsigned long long>(match.windows), ms(WindowFrames),
+        ms(match.windows * WindowFrames) / 1000, static_cast<unsigned long long>(match.shifts),
+        static_cast<unsigned long long>(match.swapped));
+    if (match.windows * WindowFrames < MinimumMusicFrames)
+        return Fail("only " + Millis(match.windows * WindowFrames) + " of music recorded");
+    if (match.shifts > MaxDropOuts) return Fail("the sound dropped out " + std::to_string(match.shifts) + " times");
+    if (missed > WindowsPerDropOut * match.shifts)
+        return Fail("the sound differs from the rendering from " +
+                    std::to_string(ms(match.firstMissed * WindowFrames)) + " ms of the music on, in " +
+                    std::to_string(missed) + " windows");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help") {
+        std::fputs(Usage, args.empty() ? stderr : stdout);
+        return args.empty() ? 2 : 0;
+    }
+    const std::string& command = args[0];
+    std::string error;
+    if (command == "wait-layout" && args.size() == 4) return WaitLayout(args[1], args[2], std::stol(args[3]));
+    if (command == "grab" && args.size() == 3) return Grab(args[1], args[2]);
+    if (command == "screens" && args.size() >= 4)
+        return Screens(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+    if (command == "sound" && args.size() == 3) return Sound(args[1], args[2]);
+    if (command == "escape" && args.size() == 2) return PressEscape(args[1], error) ? 0 : Fail(error);
+    if (command == "close" && args.size() == 3) return RequestClose(args[1], args[2], error) ? 0 : Fail(error);
+    std::fputs(Usage, stderr);
+    return 2;
+}

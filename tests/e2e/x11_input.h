@@ -1,0 +1,10 @@
+#pragma once
+// What a person does to the show's window on the X server: press a key, or ask the window to
+// close the way a window manager does (a WM_DELETE_WINDOW message to the window).
+
+#include <string>
+
+// Presses and releases Escape through the server's test extension, as a keyboard would.
+bool PressEscape(const std::string& display, std::string& error);
+// Sends the close request to the top-level window whose name is `title`.
+bool RequestClose(const std::string& display, const std::string& title, std::string& error);
