@@ -2,11 +2,11 @@
 // screen, its sound played into a null sink and recorded from the sink's monitor.
 
 #include "tests/fixtures/run_tool.h"
-#include "tests/support/child_process.h"
-#include "tests/support/pcm_match.h"
-#include "tests/support/show_picture.h"
-#include "tests/support/virtual_servers.h"
-#include "tests/support/x_client.h"
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/pcm_match.h"
+#include "tests/e2e/show_picture.h"
+#include "tests/e2e/virtual_servers.h"
+#include "tests/e2e/x_client.h"
 #include "tools/wav_file.h"
 
 #include <X11/keysym.h>

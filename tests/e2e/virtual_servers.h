@@ -3,7 +3,7 @@
 // sound server whose only output is a null sink, with a recorder on that sink's monitor. Each is
 // started by the test, waited for with a bound, and stopped by its process id.
 
-#include "tests/support/child_process.h"
+#include "tests/e2e/child_process.h"
 
 #include <cstdint>
 #include <filesystem>

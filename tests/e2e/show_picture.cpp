@@ -1,4 +1,4 @@
-#include "tests/support/show_picture.h"
+#include "tests/e2e/show_picture.h"
 
 #include "assets/embedded.h"
 #include "screen/picture.h"

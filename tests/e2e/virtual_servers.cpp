@@ -1,4 +1,4 @@
-#include "tests/support/virtual_servers.h"
+#include "tests/e2e/virtual_servers.h"
 
 #include "tests/fixtures/run_tool.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/x_client.h"
+#include "tests/e2e/x_client.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -9,9 +9,15 @@ namespace {
 
 Display* Connection(void* display) { return static_cast<Display*>(display); }
 
+// Windows come and go while the test looks at them (the show makes short-lived ones as it starts):
+// a request about one that has gone fails, and the test carries on instead of ending as Xlib would.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
-XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+    XSetErrorHandler(IgnoreError);
+}
 
 XClient::~XClient() {
     if (display_ != nullptr) XCloseDisplay(Connection(display_));

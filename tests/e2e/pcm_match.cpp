@@ -1,4 +1,4 @@
-#include "tests/support/pcm_match.h"
+#include "tests/e2e/pcm_match.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // lines and field in their colours, the logo one of its two frames, the text area in the font's
 // colours), with what moves in it.
 
-#include "tests/support/x_client.h"
+#include "tests/e2e/x_client.h"
 
 #include <cstdint>
 #include <optional>
