@@ -43,11 +43,19 @@ struct Look {
     double seconds;  // since the show started
 };
 
+// A test's files: kept when it has failed, to be looked at, removed when it passes.
+struct RunFiles {
+    std::filesystem::path dir;
+    ~RunFiles() {
+        if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+    }
+};
+
 // One run of the show on a virtual screen of the given size, with or without a sound server.
 class ShowRun {
 public:
     ShowRun(const std::string& name, uint32_t width, uint32_t height, bool sound)
-        : dir_(ScratchDirectory("sdl-show-" + name)), screen_(width, height, dir_) {
+        : files_{ScratchDirectory("sdl-show-" + name)}, dir_(files_.dir), screen_(width, height, dir_) {
         if (sound) {
             sink_ = std::make_unique<NullSinkServer>(dir_);
             if (sink_->Ready()) recorder_ = std::make_unique<SinkRecorder>(*sink_, dir_ / "sink.raw");
@@ -104,6 +112,7 @@ public:
     std::string Recording() { return recorder_ ? recorder_->Finish() : ""; }
 
 private:
+    RunFiles files_;  // first, so that it goes last, once the servers have ended
     std::filesystem::path dir_;
     VirtualScreen screen_;
     std::unique_ptr<NullSinkServer> sink_;
@@ -165,6 +174,7 @@ std::vector<uint32_t> ReferenceMusic(double seconds) {
                                    std::to_string(static_cast<int>(seconds)) + " -o " + file.string());
     EXPECT_EQ(render.exitCode, 0) << render.err;
     const std::string wav = ReadWholeFile(file);
+    std::filesystem::remove_all(dir);
     return PcmFrames(wav.size() > WavHeaderBytes ? wav.substr(WavHeaderBytes) : "");
 }
 
@@ -252,7 +262,8 @@ TEST(SdlShow, KeepsItsShapeOnAWideScreenAndRunsSilentWithoutASoundDevice) {
 
 // Without a display the first set-up step fails with its message, on stderr, and the exit code is 0.
 TEST(SdlShow, WithoutADisplaySaysSoAndExitsWithZero) {
-    const auto dir = ScratchDirectory("sdl-show-nodisplay");
+    const RunFiles files{ScratchDirectory("sdl-show-nodisplay")};
+    const auto& dir = files.dir;
     ChildOptions options;
     options.stderrFile = dir / "show.err";
     options.environment = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},

@@ -231,5 +231,10 @@ void SoundReleaseDevice(SoundDevice* device) {
     if (device != &sound.device || !device->live) return;
     SDL_CloseAudioDevice(sound.device.id);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    sound = {};
+    sound.device = {};
+    sound.primary = {};
+    sound.secondary = {};
+    sound.notify = {};
+    sound.locked = false;
+    sound.ring = {};
 }

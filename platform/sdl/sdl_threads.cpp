@@ -7,7 +7,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 struct PlatformEvent {
     bool used;
@@ -21,7 +20,7 @@ struct PlatformThread {
     int32_t priority;
     ThreadProcedure procedure;
     void* parameter;
-    std::thread thread;
+    SDL_Thread* thread;
 };
 
 namespace {
@@ -39,16 +38,20 @@ PlatformEvent events[MaxEvents];
 PlatformThread threads[MaxThreads];
 
 // A thread can set only its own priority: it does so as it starts, from what it was asked.
-void RunThread(PlatformThread* thread) {
+int RunThread(void* data) {
+    auto* thread = static_cast<PlatformThread*>(data);
+    int32_t priority;
     {
         Lock lock(mutex);
         changed.wait(lock, [&] { return thread->resumed; });
+        priority = thread->priority;
     }
-    if (thread->priority >= ThreadPriorityTimeCritical) SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
-    thread->procedure(thread->parameter);
+    if (priority >= ThreadPriorityTimeCritical) SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+    const uint32_t code = thread->procedure(thread->parameter);
     const Lock lock(mutex);
     thread->ended = true;
     changed.notify_all();
+    return static_cast<int>(code);
 }
 
 }  // namespace
@@ -94,7 +97,12 @@ PlatformThread* ThreadCreateSuspended(ThreadProcedure procedure, void* parameter
         thread.priority = 0;
         thread.procedure = procedure;
         thread.parameter = parameter;
-        thread.thread = std::thread(RunThread, &thread);
+        // It starts at once and waits, under the lock that is held here, to be resumed.
+        thread.thread = SDL_CreateThread(RunThread, "morvex worker", &thread);
+        if (thread.thread == nullptr) {
+            thread.used = false;
+            return nullptr;
+        }
         if (identifier != nullptr) *identifier = k + 1;
         return &thread;
     }
@@ -120,8 +128,9 @@ PlatformResult ThreadWait(PlatformThread* thread, uint32_t milliseconds) {
 }
 
 void ThreadClose(PlatformThread* thread) {
-    if (thread->thread.joinable()) thread->thread.join();
+    SDL_WaitThread(thread->thread, nullptr);
     const Lock lock(mutex);
+    thread->thread = nullptr;
     thread->used = false;
 }
 
