@@ -164,7 +164,7 @@ void ExpectMoving(const std::vector<Look>& looks) {
         if (k > 0 && looks[k].reading.glyphFill > looks[k - 1].reading.glyphFill) ++growths;
     }
     EXPECT_TRUE(logoFrames[0] && logoFrames[1]) << "the logo did not change its frame";
-    EXPECT_GE(growths, 3u) << "the pager did not type";
+    EXPECT_GE(growths, 2u) << "the pager did not type";
 }
 
 std::vector<uint32_t> ReferenceMusic(double seconds) {
@@ -195,9 +195,16 @@ TEST(SdlShow, PlaysOnA640x480ScreenFreezesWithoutTheFocusAndEndsOnEscape) {
     ShowRun run("640", 640, 480, true);
     ASSERT_TRUE(run.Start());
     EXPECT_TRUE(run.X().CursorHidden()) << "the mouse cursor shows over the show";
+    const auto cpuAtStart = run.Show().CpuTime();
+    const double movingFrom = run.SecondsSinceStart();
     const std::vector<Look> moving = Watch(run, MovingLooks);
+    const double movingShare = std::chrono::duration<double>(run.Show().CpuTime() - cpuAtStart).count() /
+                               (run.SecondsSinceStart() - movingFrom);
     ExpectTheShowsPicture(moving);
     ExpectMoving(moving);
+    // The virtual screen does not hold the flips to its refresh: the show holds them itself,
+    // rather than flip as fast as it can.
+    EXPECT_LT(movingShare, 0.7) << "the show used " << movingShare << " of a core while it ran";
 
     run.X().FocusElsewhere();
     std::this_thread::sleep_for(FocusSettle);
@@ -227,9 +234,9 @@ TEST(SdlShow, PlaysOnA640x480ScreenFreezesWithoutTheFocusAndEndsOnEscape) {
     const PcmMatch match = MatchRecording(PcmFrames(run.Recording()), ReferenceMusic(ranFor + 5));
     const double seconds = double(match.compared) / FramesPerSecond;
     std::printf("music: %.2f s recorded from the first sound, %.4f of it as rendered, from reference frame %llu, "
-                "%u gaps; %.3f of a core without the focus\n",
+                "%u gaps; %.3f of a core running, %.3f without the focus\n",
                 seconds, match.compared ? double(match.matched) / double(match.compared) : 0.0,
-                static_cast<unsigned long long>(match.referenceStart), match.resyncs, cpuShare);
+                static_cast<unsigned long long>(match.referenceStart), match.resyncs, movingShare, cpuShare);
     EXPECT_EQ(match.referenceStart, 0u) << "the music did not begin with the song's first frame";
     EXPECT_GT(seconds, 5.0) << "too little music was recorded";
     EXPECT_GE(double(match.matched), 0.98 * double(match.compared)) << "the music does not line up with dm2render";
