@@ -34,6 +34,8 @@ constexpr int MovingLooks = 10;
 constexpr int FrozenLooks = 8;
 // The window learns of a focus change a moment after it happens.
 constexpr auto FocusSettle = 600ms;
+// The virtual screen refreshes 60 times a second; no more frames than that may reach it.
+constexpr double MaxFrameRate = 75;
 
 std::string ScreenSize(uint32_t width, uint32_t height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -54,8 +56,9 @@ struct RunFiles {
 // One run of the show on a virtual screen of the given size, with or without a sound server.
 class ShowRun {
 public:
-    ShowRun(const std::string& name, uint32_t width, uint32_t height, bool sound)
-        : files_{ScratchDirectory("sdl-show-" + name)}, dir_(files_.dir), screen_(width, height, dir_) {
+    ShowRun(const std::string& name, uint32_t width, uint32_t height, bool sound, EnvironmentChanges environment = {})
+        : files_{ScratchDirectory("sdl-show-" + name)}, dir_(files_.dir), screen_(width, height, dir_),
+          environment_(std::move(environment)) {
         if (sound) {
             sink_ = std::make_unique<NullSinkServer>(dir_);
             if (sink_->Ready()) recorder_ = std::make_unique<SinkRecorder>(*sink_, dir_ / "sink.raw");
@@ -79,6 +82,7 @@ public:
                                {"SDL_AUDIODRIVER", "pulseaudio"},
                                // Without a sound server the show finds no sound device at all.
                                {"PULSE_SERVER", sink_ ? sink_->Address() : "unix:" + (dir_ / "none").string()}};
+        options.environment.insert(environment_.begin(), environment_.end());
         started_ = Clock::now();
         show_ = std::make_unique<ChildProcess>(std::vector<std::string>{MORVEX_SHOW_PATH}, options);
         if (!show_->Started()) return ::testing::AssertionFailure() << "the show did not start";
@@ -115,6 +119,7 @@ private:
     RunFiles files_;  // first, so that it goes last, once the servers have ended
     std::filesystem::path dir_;
     VirtualScreen screen_;
+    EnvironmentChanges environment_;
     std::unique_ptr<NullSinkServer> sink_;
     std::unique_ptr<SinkRecorder> recorder_;
     std::unique_ptr<XClient> x_;
@@ -167,6 +172,12 @@ void ExpectMoving(const std::vector<Look>& looks) {
     EXPECT_GE(growths, 2u) << "the pager did not type";
 }
 
+// Frames the show presents in a second, counted over a span.
+double PresentRate(ShowRun& run) {
+    constexpr auto span = 2s;
+    return run.X().CountPresents(run.ShowWindow(), span) / std::chrono::duration<double>(span).count();
+}
+
 std::vector<uint32_t> ReferenceMusic(double seconds) {
     const auto dir = ScratchDirectory("sdl-show-reference");
     const auto file = dir / "music.wav";
@@ -188,34 +199,33 @@ double MatchedShare(const PcmMatch& match, double from, double to) {
     return double(matched) / double(end - begin);
 }
 
-// On a screen of the show's own size: the picture and its colours, the pager and logo moving, the
-// music as the show's renderer makes it, a loss of focus that freezes the picture while the
-// music plays on, and Escape.
+// On a screen of the show's own size: the picture and its colours, the pager and logo moving at
+// the screen's refresh, the music as the show's renderer makes it, a loss of focus that freezes
+// the picture while the music plays on, and Escape.
 TEST(SdlShow, PlaysOnA640x480ScreenFreezesWithoutTheFocusAndEndsOnEscape) {
-    ShowRun run("640", 640, 480, true);
+    // Vertical sync refused: the show holds its frames to the refresh itself.
+    ShowRun run("640", 640, 480, true, {{"SDL_RENDER_VSYNC", "0"}});
     ASSERT_TRUE(run.Start());
     EXPECT_TRUE(run.X().CursorHidden()) << "the mouse cursor shows over the show";
-    const auto cpuAtStart = run.Show().CpuTime();
-    const double movingFrom = run.SecondsSinceStart();
     const std::vector<Look> moving = Watch(run, MovingLooks);
-    const double movingShare = std::chrono::duration<double>(run.Show().CpuTime() - cpuAtStart).count() /
-                               (run.SecondsSinceStart() - movingFrom);
     ExpectTheShowsPicture(moving);
     ExpectMoving(moving);
-    // The virtual screen does not hold the flips to its refresh: the show holds them itself,
-    // rather than flip as fast as it can.
-    EXPECT_LT(movingShare, 0.7) << "the show used " << movingShare << " of a core while it ran";
+    const double rate = PresentRate(run);
+    EXPECT_GT(rate, 0) << "no frames";
+    EXPECT_LE(rate, MaxFrameRate) << "more frames than the screen's refresh";
 
     run.X().FocusElsewhere();
     std::this_thread::sleep_for(FocusSettle);
     const auto cpuBefore = run.Show().CpuTime();
     const double lossFrom = run.SecondsSinceStart();
     const std::vector<Look> frozen = Watch(run, FrozenLooks);
+    const uint32_t frozenPresents = run.X().CountPresents(run.ShowWindow(), 1s);
     const double lossTo = run.SecondsSinceStart();
     const double cpuShare =
         std::chrono::duration<double>(run.Show().CpuTime() - cpuBefore).count() / (lossTo - lossFrom);
     ExpectTheShowsPicture(frozen);
     for (const Look& look : frozen) EXPECT_TRUE(look.screen == frozen[0].screen) << "moved at " << look.seconds << " s";
+    EXPECT_EQ(frozenPresents, 0u) << "frames were presented without the focus";
     // The loop presents nothing then; it must not spin while it waits for the focus.
     EXPECT_LT(cpuShare, 0.5) << "the show used " << cpuShare << " of a core without the focus";
 
@@ -234,9 +244,9 @@ TEST(SdlShow, PlaysOnA640x480ScreenFreezesWithoutTheFocusAndEndsOnEscape) {
     const PcmMatch match = MatchRecording(PcmFrames(run.Recording()), ReferenceMusic(ranFor + 5));
     const double seconds = double(match.compared) / FramesPerSecond;
     std::printf("music: %.2f s recorded from the first sound, %.4f of it as rendered, from reference frame %llu, "
-                "%u gaps; %.3f of a core running, %.3f without the focus\n",
+                "%u gaps; %.1f frames a second; %.3f of a core without the focus\n",
                 seconds, match.compared ? double(match.matched) / double(match.compared) : 0.0,
-                static_cast<unsigned long long>(match.referenceStart), match.resyncs, movingShare, cpuShare);
+                static_cast<unsigned long long>(match.referenceStart), match.resyncs, rate, cpuShare);
     EXPECT_EQ(match.referenceStart, 0u) << "the music did not begin with the song's first frame";
     EXPECT_GT(seconds, 5.0) << "too little music was recorded";
     EXPECT_GE(double(match.matched), 0.98 * double(match.compared)) << "the music does not line up with dm2render";

@@ -3,7 +3,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
+
+#include <thread>
 
 namespace {
 
@@ -112,4 +115,32 @@ bool XClient::CursorHidden() {
     for (int k = 0; k < cursor->width * cursor->height; ++k) hidden = hidden && (cursor->pixels[k] >> 24) == 0;
     XFree(cursor);
     return hidden;
+}
+
+// Each drawing of the window makes its damage non-empty, which is reported once and cleared again
+// here at once, so every frame counts one. The whole window starts damaged: that report is not a
+// frame.
+uint32_t XClient::CountPresents(XWindowId window, std::chrono::milliseconds span) {
+    Display* d = Connection(display_);
+    int eventBase = 0, errorBase = 0;
+    if (XDamageQueryExtension(d, &eventBase, &errorBase) == 0) return 0;
+    const Damage damage = XDamageCreate(d, window, XDamageReportNonEmpty);
+    XDamageSubtract(d, damage, None, None);
+    XSync(d, True);
+    uint32_t count = 0;
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+        while (XPending(d) > 0) {
+            XEvent event;
+            XNextEvent(d, &event);
+            if (event.type != eventBase + XDamageNotify) continue;
+            ++count;
+            XDamageSubtract(d, damage, None, None);
+            XFlush(d);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    XDamageDestroy(d, damage);
+    XSync(d, False);
+    return count;
 }

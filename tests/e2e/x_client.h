@@ -3,6 +3,7 @@
 // looks at the screen, presses keys, asks the window to close and moves the keyboard focus, as a
 // person and a window manager would.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     void FocusOn(XWindowId window);
     // True when the pointer's cursor shows no pixel.
     bool CursorHidden();
+    // How many times the window's content is drawn anew within `span`: the frames it presents.
+    uint32_t CountPresents(XWindowId window, std::chrono::milliseconds span);
 
 private:
     void* display_ = nullptr;  // the Xlib connection
