@@ -53,9 +53,18 @@ struct Show {
 Show& OpenShow() {
     static Show show = [] {
         Show s{};
-        const WindowClassInfo windowClass{WindowClassInfoSize, ClassHorizontalRedraw | ClassVerticalRedraw,
-                                          RecordingProc, 0, 0, ProcessModuleHandle(), nullptr, nullptr,
-                                          StockBlackBrush(), nullptr, "Morvex!", nullptr};
+        const WindowClassInfo windowClass{WindowClassInfoSize,
+                                          ClassHorizontalRedraw | ClassVerticalRedraw,
+                                          RecordingProc,
+                                          0,
+                                          0,
+                                          ProcessModuleHandle(),
+                                          nullptr,
+                                          nullptr,
+                                          StockBlackBrush(),
+                                          nullptr,
+                                          "Morvex!",
+                                          nullptr};
         WindowRegisterClass(&windowClass);
         s.window = WindowCreate(WindowStyleTopmost, "Morvex!", "Morvex!", WindowStylePopup, 0, 0,
                                 SystemMetric(MetricScreenWidth), SystemMetric(MetricScreenHeight), nullptr, nullptr,
@@ -65,8 +74,12 @@ Show& OpenShow() {
         EXPECT_EQ(DriverSetCooperativeLevel(s.driver, s.window, CooperativeExclusive | CooperativeFullscreen),
                   PlatformOk);
         EXPECT_EQ(DriverSetDisplayMode(s.driver, Width, Height, 8), PlatformOk);
-        SurfaceDescription description{SurfaceDescriptionSize, DescribesCaps | DescribesBackBufferCount, 1,
-                                       CapsPrimarySurface | CapsFlip | CapsComplex | CapsVideoMemory, 0, nullptr};
+        SurfaceDescription description{SurfaceDescriptionSize,
+                                       DescribesCaps | DescribesBackBufferCount,
+                                       1,
+                                       CapsPrimarySurface | CapsFlip | CapsComplex | CapsVideoMemory,
+                                       0,
+                                       nullptr};
         EXPECT_EQ(DriverCreateSurface(s.driver, &description, &s.primary), PlatformOk);
         EXPECT_EQ(SurfaceGetAttached(s.primary, CapsBackBuffer, &s.back), PlatformOk);
         EXPECT_EQ(DriverCreatePalette(s.driver, PaletteCaps8Bit | PaletteCapsAllow256, s.entries, &s.palette),
@@ -138,8 +151,8 @@ TEST(SdlDisplay, ShowsTheBackBufferThroughThePaletteScaledToTheWindow) {
     const struct {
         uint32_t x, y;
         uint8_t index;
-    } cases[] = {{0, 0, 1}, {1, 0, 130}, {0, 1, 130}, {3, 3, 1}, {100, 100, 1}, {639, 0, 130},
-                 {0, 479, 255}, {639, 479, 0}, {320, 240, 0}, {319, 239, 1}};
+    } cases[] = {{0, 0, 1},     {1, 0, 130},   {0, 1, 130},   {3, 3, 1},     {100, 100, 1},
+                 {639, 0, 130}, {0, 479, 255}, {639, 479, 0}, {320, 240, 0}, {319, 239, 1}};
     for (const auto& c : cases) ExpectShown(show, c.x, c.y, show.entries[c.index]);
 }
 
@@ -189,7 +202,7 @@ TEST(SdlDisplay, ARendererResetLosesTheSurfacesUntilRestored) {
 struct EventCase {
     const char* name;
     SDL_Event event;
-    std::vector<Received> sent;  // reached the procedure at once
+    std::vector<Received> sent;    // reached the procedure at once
     std::vector<Received> posted;  // came out of the queue
 };
 
@@ -233,7 +246,8 @@ TEST(SdlWindow, SdlEventsAreTheFourEventsOfTheWindowProcedure) {
         SDL_PushEvent(&event);
         std::vector<Received> posted;
         WindowMessage message;
-        while (MessagePeek(&message, nullptr, 0, 0, PeekRemove) != 0) posted.push_back({message.message, message.wParam});
+        while (MessagePeek(&message, nullptr, 0, 0, PeekRemove) != 0)
+            posted.push_back({message.message, message.wParam});
         ASSERT_EQ(received.size(), c.sent.size()) << c.name;
         for (size_t k = 0; k < c.sent.size(); ++k) {
             EXPECT_EQ(received[k].message, c.sent[k].message) << c.name;
@@ -311,7 +325,8 @@ TEST(SdlSoundRing, PlaysFromTheCursorAndSignalsEachPositionPassed) {
     for (uint32_t k = 0; k < sizeof data; ++k) data[k] = static_cast<uint8_t>(k + 1);
     for (const RingCase& c : cases) {
         PlatformEvent* events[3] = {EventCreate(), EventCreate(), EventCreate()};
-        SoundRing ring{data, sizeof data, c.cursor, c.playing, c.looping, 3, {{8, events[0]}, {15, events[1]}, {0, events[2]}}};
+        SoundRing ring{
+            data, sizeof data, c.cursor, c.playing, c.looping, 3, {{8, events[0]}, {15, events[1]}, {0, events[2]}}};
         uint8_t out[24];
         std::memset(out, 0xEE, sizeof out);
         SoundRingPlay(ring, out, c.count);

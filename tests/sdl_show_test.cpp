@@ -1,12 +1,12 @@
 // The native show end to end, as a person sees and hears it: the executable under a virtual X
 // screen, its sound played into a null sink and recorded from the sink's monitor.
 
-#include "tests/fixtures/run_tool.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/pcm_match.h"
 #include "tests/e2e/show_picture.h"
 #include "tests/e2e/virtual_servers.h"
 #include "tests/e2e/x_client.h"
+#include "tests/fixtures/run_tool.h"
 #include "tools/wav_file.h"
 
 #include <X11/keysym.h>
@@ -57,7 +57,9 @@ struct RunFiles {
 class ShowRun {
 public:
     ShowRun(const std::string& name, uint32_t width, uint32_t height, bool sound, EnvironmentChanges environment = {})
-        : files_{ScratchDirectory("sdl-show-" + name)}, dir_(files_.dir), screen_(width, height, dir_),
+        : files_{ScratchDirectory("sdl-show-" + name)},
+          dir_(files_.dir),
+          screen_(width, height, dir_),
           environment_(std::move(environment)) {
         if (sound) {
             sink_ = std::make_unique<NullSinkServer>(dir_);
@@ -96,7 +98,8 @@ public:
             return lastFault.empty();
         });
         if (!appeared)
-            return ::testing::AssertionFailure() << "no picture within the bound (" << lastFault << "); " << ShowErrors();
+            return ::testing::AssertionFailure()
+                   << "no picture within the bound (" << lastFault << "); " << ShowErrors();
         return ::testing::AssertionSuccess();
     }
 
@@ -136,10 +139,9 @@ Look ShowRun::LookAt() {
     if (!box) {
         look.reading.faults.push_back("the screen is black");
     } else if (box->x != fitted.x || box->y != fitted.y || box->width != fitted.width || box->height != fitted.height) {
-        look.reading.faults.push_back("the picture covers " + ScreenSize(box->width, box->height) + " at " +
-                                      ScreenSize(box->x, box->y) + ", not the centred " +
-                                      ScreenSize(fitted.width, fitted.height) + " at " +
-                                      ScreenSize(fitted.x, fitted.y));
+        look.reading.faults.push_back(
+            "the picture covers " + ScreenSize(box->width, box->height) + " at " + ScreenSize(box->x, box->y) +
+            ", not the centred " + ScreenSize(fitted.width, fitted.height) + " at " + ScreenSize(fitted.x, fitted.y));
     } else {
         look.reading = ReadShowPicture(SamplePicture(look.screen, fitted));
     }
@@ -243,10 +245,11 @@ TEST(SdlShow, PlaysOnA640x480ScreenFreezesWithoutTheFocusAndEndsOnEscape) {
     const double ranFor = run.SecondsSinceStart();
     const PcmMatch match = MatchRecording(PcmFrames(run.Recording()), ReferenceMusic(ranFor + 5));
     const double seconds = double(match.compared) / FramesPerSecond;
-    std::printf("music: %.2f s recorded from the first sound, %.4f of it as rendered, from reference frame %llu, "
-                "%u gaps; %.1f frames a second; %.3f of a core without the focus\n",
-                seconds, match.compared ? double(match.matched) / double(match.compared) : 0.0,
-                static_cast<unsigned long long>(match.referenceStart), match.resyncs, rate, cpuShare);
+    std::printf(
+        "music: %.2f s recorded from the first sound, %.4f of it as rendered, from reference frame %llu, "
+        "%u gaps; %.1f frames a second; %.3f of a core without the focus\n",
+        seconds, match.compared ? double(match.matched) / double(match.compared) : 0.0,
+        static_cast<unsigned long long>(match.referenceStart), match.resyncs, rate, cpuShare);
     EXPECT_EQ(match.referenceStart, 0u) << "the music did not begin with the song's first frame";
     EXPECT_GT(seconds, 5.0) << "too little music was recorded";
     EXPECT_GE(double(match.matched), 0.98 * double(match.compared)) << "the music does not line up with dm2render";
@@ -283,8 +286,10 @@ TEST(SdlShow, WithoutADisplaySaysSoAndExitsWithZero) {
     const auto& dir = files.dir;
     ChildOptions options;
     options.stderrFile = dir / "show.err";
-    options.environment = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
-                           {"SDL_VIDEODRIVER", std::nullopt}, {"XDG_RUNTIME_DIR", dir.string()}};
+    options.environment = {{"DISPLAY", std::nullopt},
+                           {"WAYLAND_DISPLAY", std::nullopt},
+                           {"SDL_VIDEODRIVER", std::nullopt},
+                           {"XDG_RUNTIME_DIR", dir.string()}};
     ChildProcess show({MORVEX_SHOW_PATH}, options);
     ASSERT_TRUE(show.Started());
     const std::optional<int> status = show.WaitExit(ExitLimit);

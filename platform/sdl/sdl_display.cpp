@@ -68,9 +68,9 @@ uint8_t* BackBuffer() { return display.memory[display.visible ^ 1u]; }
 void UpdateColours() {
     for (uint32_t i = 0; i < PaletteSize; ++i) {
         const PaletteEntry& e = display.palette.entries[i];
-        display.colours[i] = display.paletteAttached ? 0xFF000000u | (uint32_t{e.red} << 16) |
-                                                           (uint32_t{e.green} << 8) | e.blue
-                                                     : 0xFF000000u;
+        display.colours[i] = display.paletteAttached
+                                 ? 0xFF000000u | (uint32_t{e.red} << 16) | (uint32_t{e.green} << 8) | e.blue
+                                 : 0xFF000000u;
     }
 }
 

@@ -64,13 +64,16 @@ bool PlaysOurFormat(const SoundFormat* format) {
 }
 
 bool Live(const SoundBuffer* buffer) {
-    return sound.device.live && buffer != nullptr && buffer->live && (buffer == &sound.primary || buffer == &sound.secondary);
+    return sound.device.live && buffer != nullptr && buffer->live &&
+           (buffer == &sound.primary || buffer == &sound.secondary);
 }
 
 bool LiveSecondary(const SoundBuffer* buffer) { return Live(buffer) && buffer == &sound.secondary; }
 
 // Runs on SDL's audio thread, which holds the audio lock meanwhile.
-void AudioCallback(void*, Uint8* stream, int length) { SoundRingPlay(sound.ring, stream, static_cast<uint32_t>(length)); }
+void AudioCallback(void*, Uint8* stream, int length) {
+    SoundRingPlay(sound.ring, stream, static_cast<uint32_t>(length));
+}
 
 class AudioLock {
 public:
@@ -113,7 +116,8 @@ PlatformResult SoundSetCooperativeLevel(SoundDevice* device, NativeWindow*, uint
 }
 
 PlatformResult SoundCreateBuffer(SoundDevice* device, const SoundBufferDescription* description, SoundBuffer** buffer) {
-    if (device != &sound.device || !device->live || description == nullptr || buffer == nullptr) return InvalidParameters;
+    if (device != &sound.device || !device->live || description == nullptr || buffer == nullptr)
+        return InvalidParameters;
     if (description->size != DescriptionSize && description->size != DescriptionSizeWith3d) return InvalidParameters;
     if ((description->flags & SoundBufferPrimary) != 0) {
         if (description->bufferBytes != 0 || description->format != nullptr) return InvalidParameters;
@@ -146,7 +150,8 @@ PlatformResult SoundQueryNotify(SoundBuffer* buffer, SoundNotify** notify) {
     return PlatformOk;
 }
 
-PlatformResult SoundSetNotificationPositions(SoundNotify* notify, uint32_t count, const SoundNotifyPosition* positions) {
+PlatformResult SoundSetNotificationPositions(SoundNotify* notify, uint32_t count,
+                                             const SoundNotifyPosition* positions) {
     if (notify != &sound.notify || !notify->live || !sound.secondary.live || count > SoundRingMaxNotifications ||
         (count > 0 && positions == nullptr))
         return InvalidParameters;

@@ -115,8 +115,7 @@ NativeWindow* WindowCreate(uint32_t, const char* className, const char* title, u
     if (!windows.classRegistered || windows.window.sdl != nullptr || className == nullptr ||
         std::strcmp(className, windows.windowClass.className) != 0 || !SdlVideoUp())
         return nullptr;
-    windows.window.sdl =
-        SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    windows.window.sdl = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (windows.window.sdl == nullptr) return nullptr;
     return &windows.window;
 }

@@ -18,8 +18,8 @@ bool SameAt(const std::vector<uint32_t>& recorded, uint64_t i, const std::vector
 }
 
 // Where in the reference, from `from` on, the recording at `i` is found; `reference.size()` if not.
-uint64_t Find(const std::vector<uint32_t>& recorded, uint64_t i, const std::vector<uint32_t>& reference,
-              uint64_t from, uint64_t span) {
+uint64_t Find(const std::vector<uint32_t>& recorded, uint64_t i, const std::vector<uint32_t>& reference, uint64_t from,
+              uint64_t span) {
     const uint64_t end = std::min<uint64_t>(reference.size(), from + span);
     for (uint64_t j = from; j < end; ++j)
         if (SameAt(recorded, i, reference, j)) return j;

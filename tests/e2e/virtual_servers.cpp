@@ -61,7 +61,8 @@ NullSinkServer::NullSinkServer(const std::filesystem::path& dir) : socket_(dir /
     ChildOptions options;
     options.stderrFile = dir / "pulseaudio.log";
     options.environment = {{"HOME", dir.string()}, {"XDG_RUNTIME_DIR", dir.string()}, {"DISPLAY", std::nullopt}};
-    const std::string sink = std::string("module-null-sink sink_name=") + Sink + " rate=44100 format=s16le channels=2 norewinds=1";
+    const std::string sink =
+        std::string("module-null-sink sink_name=") + Sink + " rate=44100 format=s16le channels=2 norewinds=1";
     const std::string protocol = "module-native-protocol-unix auth-anonymous=1 socket=" + socket_.string();
     server_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=false",
