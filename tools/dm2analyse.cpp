@@ -2,12 +2,9 @@
 // replayer and mixer and reports when the song loops, the level of each side and of each voice,
 // and the pitch each voice plays, measured against the equal-tempered grid of the period table.
 
-#include "assets/embedded.h"
 #include "paula/mixer.h"
 #include "paula/paula_state.h"
-#include "replayer/module_loader.h"
-#include "replayer/offline_control.h"
-#include "tools/module_file.h"
+#include "tools/render_module.h"
 #include "tools/song_loop.h"
 
 #include <cxxopts.hpp>
@@ -161,18 +158,9 @@ void Report(uint64_t ticks, const SideStats (&sides)[2], const VoiceStats (&voic
 
 bool Load(const Request& request, std::vector<uint8_t>& module) {
     std::string error;
-    if (!request.embedded && !ReadModuleFile(request.module, module, error)) {
-        std::cerr << "dm2analyse: " << error << '\n';
-        return false;
-    }
-    ReplayerInitOffline();
-    if (request.embedded) {
-        ReplayerLoad(ModuleImage, ModuleImageBytes);
-    } else {
-        ReplayerLoad(module.data(), static_cast<uint32_t>(module.size() - 1));
-    }
-    ReplayerStartOffline();
-    return true;
+    if (StartModule(request.embedded, request.module, module, error)) return true;
+    std::cerr << "dm2analyse: " << error << '\n';
+    return false;
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 // dm2render: renders a module through the show's own sound path into a WAV file.
 
-#include "assets/embedded.h"
 #include "paula/block_render.h"
 #include "paula/paula_state.h"
-#include "replayer/module_loader.h"
-#include "replayer/offline_control.h"
-#include "tools/module_file.h"
+#include "tools/render_module.h"
 #include "tools/output_file.h"
 #include "tools/wav_file.h"
 
@@ -96,17 +93,10 @@ int main(int argc, char** argv) {
 
     std::vector<uint8_t> module;
     std::string error;
-    if (!request.embedded && !ReadModuleFile(request.module, module, error)) {
+    if (!StartModule(request.embedded, request.module, module, error)) {
         std::cerr << "dm2render: " << error << '\n';
         return 1;
     }
-    ReplayerInitOffline();
-    if (request.embedded) {
-        ReplayerLoad(ModuleImage, ModuleImageBytes);
-    } else {
-        ReplayerLoad(module.data(), static_cast<uint32_t>(module.size() - 1));
-    }
-    ReplayerStartOffline();
 
     OutputFile out;
     if (!OutputOpen(out, request.output, error)) {
