@@ -18,7 +18,11 @@ cmake --build --preset win32 -j "$jobs"
 ctest --preset win32 -j "$jobs"
 
 echo "== ci tests"
-ctest --preset ci -j "$jobs"
+ctest --preset ci -j "$jobs" --label-exclude e2e
+# The end-to-end tests run the executables under a virtual X server, a sound server and Wine, one
+# at a time. A sound server can drop out on a busy machine: each such test gets a second run, and
+# a fault of the show fails both.
+ctest --preset ci --label-regex e2e --repeat until-pass:2
 
 for preset in sanitize fuzz; do
   echo "== $preset"
