@@ -87,7 +87,8 @@ void MixVoice(PaulaVoice& voice) {
         // Frames until the position reaches the end: the ones mixed without a wrap test.
         const uint64_t left = (static_cast<uint64_t>(voice.end) << 32) - pos;
         const uint64_t untilWrap = (left + step - 1) / step;
-        const uint32_t count = untilWrap < FramesPerTick - frame ? static_cast<uint32_t>(untilWrap) : FramesPerTick - frame;
+        const uint32_t count =
+            untilWrap < FramesPerTick - frame ? static_cast<uint32_t>(untilWrap) : FramesPerTick - frame;
         pos = MixSpanFor(voice.currentStart, pos, step, gains, paulaState.MixBuffer + frame, count);
         frame += count;
     }

@@ -97,8 +97,8 @@ uint8_t StepArpeggio(ChannelState& channel) {
 
 void WritePeriod(ChannelState& channel, uint8_t arpeggio) {
     const uint16_t base = channel.slideSpeed != 0
-        ? static_cast<uint16_t>(channel.slidePeriod)
-        : PeriodOf(static_cast<uint8_t>(arpeggio + channel.note + channel.transpose));
+                              ? static_cast<uint16_t>(channel.slidePeriod)
+                              : PeriodOf(static_cast<uint8_t>(arpeggio + channel.note + channel.transpose));
     const auto pitchBend = static_cast<int16_t>(SlotWord(channel.instrument, SlotPitchBend));
     channel.pitchAcc = Wrap16(channel.pitchAcc - (pitchBend - channel.bend));
     PaulaSetPeriod(static_cast<uint16_t>(base + channel.pitchAcc));

@@ -33,17 +33,17 @@ inline constexpr uint32_t SampleTableBytes = SampleCount * 4;  // lengths, an un
 static_assert(TrackHeaderOffset == 1028 && TracksOffset == 1044);
 
 // The instrument record, and the slot that keeps its first 87 bytes at the same offsets.
-inline constexpr uint32_t SlotLength = 0;          // u16, words of a synthetic waveform
-inline constexpr uint32_t SlotRepeatStart = 2;     // u16, bytes into the sample
-inline constexpr uint32_t SlotRepeatLength = 4;    // u16, words
-inline constexpr uint32_t SlotEnvelope = 6;        // 5 x (speed, level, hold)
-inline constexpr uint32_t SlotVibrato = 21;        // 5 x (speed, delay, sustain)
-inline constexpr uint32_t SlotPitchBend = 36;      // i16
-inline constexpr uint32_t SlotFlags = 38;          // bit 7: sample instrument
-inline constexpr uint32_t SlotTableDelay = 39;     // synthetic: table delay; sample: sample number in bits 0-2
-inline constexpr uint32_t SlotSoundTable = 40;     // 48 waveform numbers, the last one not kept
+inline constexpr uint32_t SlotLength = 0;        // u16, words of a synthetic waveform
+inline constexpr uint32_t SlotRepeatStart = 2;   // u16, bytes into the sample
+inline constexpr uint32_t SlotRepeatLength = 4;  // u16, words
+inline constexpr uint32_t SlotEnvelope = 6;      // 5 x (speed, level, hold)
+inline constexpr uint32_t SlotVibrato = 21;      // 5 x (speed, delay, sustain)
+inline constexpr uint32_t SlotPitchBend = 36;    // i16
+inline constexpr uint32_t SlotFlags = 38;        // bit 7: sample instrument
+inline constexpr uint32_t SlotTableDelay = 39;   // synthetic: table delay; sample: sample number in bits 0-2
+inline constexpr uint32_t SlotSoundTable = 40;   // 48 waveform numbers, the last one not kept
 inline constexpr uint32_t SlotKeptBytes = 87;
 inline constexpr uint8_t SampleInstrumentFlag = 0x80;
-inline constexpr uint32_t EntryBytes = 3;          // one envelope or vibrato entry
-inline constexpr uint32_t LastEntryIndex = 12;     // byte index of the fifth entry
+inline constexpr uint32_t EntryBytes = 3;       // one envelope or vibrato entry
+inline constexpr uint32_t LastEntryIndex = 12;  // byte index of the fifth entry
 static_assert(SlotSoundTable + 48 == InstrumentRecordBytes && SlotKeptBytes == InstrumentRecordBytes - 1);

@@ -106,13 +106,20 @@ ModuleFault ModuleCheck(const uint8_t* image, uint32_t size, ModuleLayout& layou
 
 const char* ModuleFaultText(ModuleFault fault) {
     switch (fault) {
-    case ModuleFault::None: return "a valid module";
-    case ModuleFault::NoTag: return "not a module: no \".FNL\" tag at offset 0 or 3014";
-    case ModuleFault::Truncated: return "truncated module: an area runs past the end of the file";
-    case ModuleFault::TracksTooLong: return "the four tracks exceed the 2048 bytes of the track table";
-    case ModuleFault::BlocksTooLong: return "the blocks exceed the 16384 bytes of the block table";
-    case ModuleFault::TooManyInstruments: return "more than 128 instruments";
-    case ModuleFault::WaveformsTooLong: return "the waveforms exceed the 65536 bytes of the waveform table";
+        case ModuleFault::None:
+            return "a valid module";
+        case ModuleFault::NoTag:
+            return "not a module: no \".FNL\" tag at offset 0 or 3014";
+        case ModuleFault::Truncated:
+            return "truncated module: an area runs past the end of the file";
+        case ModuleFault::TracksTooLong:
+            return "the four tracks exceed the 2048 bytes of the track table";
+        case ModuleFault::BlocksTooLong:
+            return "the blocks exceed the 16384 bytes of the block table";
+        case ModuleFault::TooManyInstruments:
+            return "more than 128 instruments";
+        case ModuleFault::WaveformsTooLong:
+            return "the waveforms exceed the 65536 bytes of the waveform table";
     }
     return "unknown fault";
 }

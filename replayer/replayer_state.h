@@ -11,9 +11,9 @@ struct ReplayerState {
     uint32_t noiseState;
     const uint8_t* sampleData;
     uint8_t globalVolume;
-    uint8_t speed;        // ticks per line, 0 meaning 256
-    uint8_t tickCounter;  // ticks left until the next line
-    uint32_t sampleBytes; // bytes of sample data in the image, for the bounds of sample starts
+    uint8_t speed;         // ticks per line, 0 meaning 256
+    uint8_t tickCounter;   // ticks left until the next line
+    uint32_t sampleBytes;  // bytes of sample data in the image, for the bounds of sample starts
 };
 
 // The state when the program starts.

@@ -39,7 +39,8 @@ struct StreamState {
 
 extern StreamState streamState;
 
-inline constexpr SoundFormat StreamFormat{SoundFormatPcm, 2, OutputRate, OutputRate * BytesPerFrame, BytesPerFrame, 16, 0};
+inline constexpr SoundFormat StreamFormat{SoundFormatPcm, 2,  OutputRate, OutputRate* BytesPerFrame,
+                                          BytesPerFrame,  16, 0};
 
 // Releases the notification interface and the device; on a failed open and at the stop.
 void StreamRelease();

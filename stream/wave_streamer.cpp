@@ -115,7 +115,8 @@ void StreamStop() {
     if (streamState.thread != nullptr) ThreadResume(streamState.thread);
     // A thread that has not ended may still use the buffer and the device: they are then kept for
     // the rest of the process rather than released under it.
-    const bool ended = streamState.thread == nullptr || ThreadWait(streamState.thread, ThreadEndTimeoutMs) == PlatformOk;
+    const bool ended =
+        streamState.thread == nullptr || ThreadWait(streamState.thread, ThreadEndTimeoutMs) == PlatformOk;
     if (ended) {
         StreamRelease();
         if (streamState.thread != nullptr) ThreadClose(streamState.thread);

@@ -97,8 +97,8 @@ TEST_F(ChannelEffectsTest, EnvelopeRisesHoldsFallsAndStays) {
     PutEnvelope(record, 2, 0, 100, 0);
     Start(record);
     const std::vector<int32_t> levels = Ticks(16, [&] { return ch.envLevel; });
-    EXPECT_EQ(levels, (std::vector<int32_t>{200, 200, 200, 190, 180, 170, 160, 150, 140, 130, 120, 110, 100, 100,
-                                            100, 100}));
+    EXPECT_EQ(levels,
+              (std::vector<int32_t>{200, 200, 200, 190, 180, 170, 160, 150, 140, 130, 120, 110, 100, 100, 100, 100}));
     Start(record);
     EXPECT_EQ(Ticks(6, [&] { return voice.volume; }), (std::vector<int32_t>{50, 50, 50, 47, 45, 42}));
 }

@@ -43,7 +43,8 @@ std::string RenderHashes(const LoadedImage& image) {
 
 TEST(Golden, CheckedInModuleIsTheHandmadeOne) {
     const std::vector<uint8_t> built = HandmadeModule().Build();
-    if (Updating()) std::ofstream(ModuleFile, std::ios::binary).write(reinterpret_cast<const char*>(built.data()), built.size());
+    if (Updating())
+        std::ofstream(ModuleFile, std::ios::binary).write(reinterpret_cast<const char*>(built.data()), built.size());
     const std::string file = ReadWholeFile(ModuleFile);
     ASSERT_EQ(file.size(), built.size());
     EXPECT_EQ(std::memcmp(file.data(), built.data(), built.size()), 0);

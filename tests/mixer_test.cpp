@@ -1,5 +1,5 @@
-#include "paula/block_render.h"
 #include "paula/mixer.h"
+#include "paula/block_render.h"
 #include "paula/voice_registers.h"
 #include "tests/fixtures/literal_mixer.h"
 
@@ -77,8 +77,12 @@ TEST_F(Mixer, InterpolationMovesAQuarterOfTheWay) {
         uint32_t fraction;
         int32_t sample;
     };
-    for (const Case c : {Case{0, 100, 0x80000000u, 12}, {100, 0, 0x80000000u, 87}, {0, 100, 0xFFFFFFFFu, 24},
-                         {0, 100, 0, 0}, {-128, 127, 0xFFFFFFFFu, -65}, {10, -10, 0x40000000u, 8}}) {
+    for (const Case c : {Case{0, 100, 0x80000000u, 12},
+                         {100, 0, 0x80000000u, 87},
+                         {0, 100, 0xFFFFFFFFu, 24},
+                         {0, 100, 0, 0},
+                         {-128, 127, 0xFFFFFFFFu, -65},
+                         {10, -10, 0x40000000u, 8}}) {
         SampleArea area({c.s0, c.s1, 0, 0, 0, 0, 0, 0});
         Play(0, area.bytes.data(), 3, 428);
         Voice(0).positionFrac = c.fraction;
@@ -258,7 +262,8 @@ TEST_F(Mixer, FastMixerMatchesTheLiteralLoopBitForBit) {
             LiteralMixVoice(copy, expected);
             ClearMix();
             MixVoice(Voice(k));
-            ASSERT_EQ(std::memcmp(expected, paulaState.MixBuffer, sizeof expected), 0) << "tick " << tick << " voice " << k;
+            ASSERT_EQ(std::memcmp(expected, paulaState.MixBuffer, sizeof expected), 0)
+                << "tick " << tick << " voice " << k;
             ASSERT_TRUE(SameVoice(copy, Voice(k))) << "tick " << tick << " voice " << k;
         }
     }

@@ -1,9 +1,9 @@
 // The module compiler: its messages for bad sources, and what a good source becomes once loaded.
 
+#include "tools/module_compiler.h"
 #include "replayer/module_loader.h"
 #include "replayer/offline_control.h"
 #include "replayer/replayer_state.h"
-#include "tools/module_compiler.h"
 #include "tools/note_names.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +23,16 @@ std::string Lines(int count, const std::string& line) {
 // Line 1 the waveform, lines 2-6 the instrument, 7-24 a block holding C-4, 25-36 the tracks.
 std::string Source(const std::string& before = "", const std::string& blockLine = "C-4 i",
                    const std::string& track0 = "b") {
-    return before + "waveform w sine length=32\n"
-                    "instrument i synth\n length 16\n table w\n envelope 255 255 0\nend\n"
-                    "block b\n" + blockLine + "\n" + Lines(15, "--- --") + "end\n"
-                    "track 0\n" + track0 + "\nend\n"
-                    "track 1\nb\nend\ntrack 2\nb\nend\ntrack 3\nb\nend\n";
+    return before +
+           "waveform w sine length=32\n"
+           "instrument i synth\n length 16\n table w\n envelope 255 255 0\nend\n"
+           "block b\n" +
+           blockLine + "\n" + Lines(15, "--- --") +
+           "end\n"
+           "track 0\n" +
+           track0 +
+           "\nend\n"
+           "track 1\nb\nend\ntrack 2\nb\nend\ntrack 3\nb\nend\n";
 }
 
 SourceDiagnostics Compile(const std::string& text) {
@@ -78,17 +83,20 @@ std::string TableOf(int count, const std::string& end) {
 }
 
 const BadSource BadSources[] = {
-    {"unknown statement", "wave x\n" + Source(), "t.src:1: unknown statement 'wave' (waveform, sample, arpeggio, instrument, block, track)"},
+    {"unknown statement", "wave x\n" + Source(),
+     "t.src:1: unknown statement 'wave' (waveform, sample, arpeggio, instrument, block, track)"},
     {"unknown shape", "waveform x round length=32\n" + Source(),
      "t.src:1: unknown waveform shape 'round' (sine, triangle, saw, square, pulse, harmonics, bytes)"},
-    {"waveform too long", "waveform x saw length=258\n" + Source(), "t.src:1: length must be a number from 2 to 256, not '258'"},
+    {"waveform too long", "waveform x saw length=258\n" + Source(),
+     "t.src:1: length must be a number from 2 to 256, not '258'"},
     {"odd waveform", "waveform x bytes 1 2 3\n" + Source(),
      "t.src:1: a waveform holds an even number of bytes from 2 to 256, not 3"},
     {"unknown option", "waveform x sine length=32 phase=3\n" + Source(), "t.src:1: unknown option 'phase'"},
     {"missing option", "sample k drum length=100\n" + Source(), "t.src:1: missing decay="},
     {"pluck of broken cycles", "sample k pluck length=100 cycle=32 decay=10\n" + Source(),
      "t.src:1: a pluck's length must be a whole number of cycles"},
-    {"name declared twice", "waveform w saw length=32\n" + Source(), "t.src:2: waveform w is already declared at line 1"},
+    {"name declared twice", "waveform w saw length=32\n" + Source(),
+     "t.src:2: waveform w is already declared at line 1"},
     {"built-in name", "waveform noise saw length=32\n" + Source(), "t.src:1: waveform noise is already built in"},
     {"block of 17 lines", Source("", "C-4 i\n--- --"), "t.src:7: block b has 17 lines; a block has 16"},
     {"note past B-5", Source("", "C-6 i"), "t.src:8: 'C-6' is not a note (C-0 to B-5, with # for sharps, or ---)"},
@@ -98,25 +106,34 @@ const BadSource BadSources[] = {
     {"speed 0", Source("", "C-4 i speed 0"), "t.src:8: speed must be a number from 1 to 15, not '0'"},
     {"volume cap 64", Source("", "C-4 i cap 64"), "t.src:8: cap must be a number from 0 to 63, not '64'"},
     {"unknown arpeggio", Source("", "C-4 i arp major"), "t.src:8: no arpeggio is named major"},
-    {"arpeggio starting with a restart", "arpeggio a restart 3\n" + Source(), "t.src:1: an arpeggio cannot begin with restart"},
+    {"arpeggio starting with a restart", "arpeggio a restart 3\n" + Source(),
+     "t.src:1: an arpeggio cannot begin with restart"},
     {"arpeggio of 17 steps", "arpeggio a 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n" + Source(),
      "t.src:1: an arpeggio holds at most 16 steps"},
     {"note index above 84", Source("", "B-5 i", "b +13"),
-     "t.src:8: B-5 transposed +13 with arpeggio offset +0 is note 85, outside the period table (1 to 84) (track 0, entry at line 26)"},
+     "t.src:8: B-5 transposed +13 with arpeggio offset +0 is note 85, outside the period table (1 to 84) (track 0, "
+     "entry at line 26)"},
     {"note index 0", Source("", "C-0 i", "b -1"),
-     "t.src:8: C-0 transposed -1 with arpeggio offset +0 is note 0, outside the period table (1 to 84) (track 0, entry at line 26)"},
+     "t.src:8: C-0 transposed -1 with arpeggio offset +0 is note 0, outside the period table (1 to 84) (track 0, entry "
+     "at line 26)"},
     {"arpeggio offset past the table", "arpeggio up 0 24 restart\n" + Source("", "A-5 i arp up"),
-     "t.src:9: A-5 transposed +0 with arpeggio offset +24 is note 94, outside the period table (1 to 84) (track 0, entry at line 27)"},
+     "t.src:9: A-5 transposed +0 with arpeggio offset +24 is note 94, outside the period table (1 to 84) (track 0, "
+     "entry at line 27)"},
     {"held note moved out by the next entry's transpose", Source("", "C-0 i", "b\nb -12"),
-     "t.src:27: C-0 transposed -12 with arpeggio offset +0 is note 245, outside the period table (1 to 84) (track 0, entry at line 27)"},
-    {"no length", "instrument j synth\n table w\n envelope 255 255 0\nend\n" + Source(), "t.src:1: instrument j has no length"},
-    {"length too large", "instrument j synth\n length 200\nend\n" + Source(), "t.src:2: length must be a number from 2 to 128, not '200'"},
+     "t.src:27: C-0 transposed -12 with arpeggio offset +0 is note 245, outside the period table (1 to 84) (track 0, "
+     "entry at line 27)"},
+    {"no length", "instrument j synth\n table w\n envelope 255 255 0\nend\n" + Source(),
+     "t.src:1: instrument j has no length"},
+    {"length too large", "instrument j synth\n length 200\nend\n" + Source(),
+     "t.src:2: length must be a number from 2 to 128, not '200'"},
     {"no envelope", "instrument j synth\n length 16\n table w\nend\n" + Source(),
      "t.src:1: instrument j has no envelope, so it would never be heard"},
     {"no table", Synth + "end\n" + Source(), "t.src:1: instrument j has no table"},
-    {"waveform shorter than the instrument", "instrument j synth\n length 32\n table w\n envelope 255 255 0\nend\n" + Source(),
+    {"waveform shorter than the instrument",
+     "instrument j synth\n length 32\n table w\n envelope 255 255 0\nend\n" + Source(),
      "t.src:3: waveform w has 32 bytes, fewer than the instrument's length of 64"},
-    {"noise longer than its 64 bytes", "instrument j synth\n length 64\n table noise\n envelope 255 255 0\nend\n" + Source(),
+    {"noise longer than its 64 bytes",
+     "instrument j synth\n length 64\n table noise\n envelope 255 255 0\nend\n" + Source(),
      "t.src:3: waveform noise has 64 bytes, fewer than the instrument's length of 128"},
     {"jump past the table", Synth + " table w jump 5\nend\n" + Source(),
      "t.src:4: jump 5 does not lead to an entry within the table's first 15 bytes"},
@@ -129,26 +146,32 @@ const BadSource BadSources[] = {
     {"unknown waveform in a table", Synth + " table square\nend\n" + Source(), "t.src:4: no waveform is named square"},
     {"synth field in a sample instrument", SampleBytes(100) + "instrument k sample s\n length 16\nend\n" + Source(),
      "t.src:3: a sample instrument has envelope, vibrato, pitchbend and repeat START BYTES (or repeat none)"},
-    {"unknown sample", "instrument k sample s\n repeat none\n envelope 255 255 0\nend\n" + Source(), "t.src:1: no sample is named s"},
+    {"unknown sample", "instrument k sample s\n repeat none\n envelope 255 255 0\nend\n" + Source(),
+     "t.src:1: no sample is named s"},
     {"no repeat", SampleBytes(100) + "instrument k sample s\n envelope 255 255 0\nend\n" + Source(),
      "t.src:2: instrument k has no repeat (repeat START BYTES, or repeat none)"},
-    {"repeat past the sample", SampleBytes(100) + "instrument k sample s\n repeat 80 40\n envelope 255 255 0\nend\n" + Source(),
+    {"repeat past the sample",
+     SampleBytes(100) + "instrument k sample s\n repeat 80 40\n envelope 255 255 0\nend\n" + Source(),
      "t.src:3: the repeat runs to byte 120, past the end of sample s (100 bytes)"},
     {"repeat of 0 bytes", SampleBytes(100) + "instrument k sample s\n repeat 0 0\nend\n" + Source(),
      "t.src:3: repeat length must be a number from 4 to 131070, not '0'"},
     {"odd repeat", SampleBytes(100) + "instrument k sample s\n repeat 0 5\nend\n" + Source(),
      "t.src:3: a repeat length is an even number of bytes"},
-    {"more samples than slots", [] {
+    {"more samples than slots",
+     [] {
          std::string text;
          for (int i = 0; i < 9; ++i) text += "sample s" + std::to_string(i) + " bytes 1 2 3 4\n";
          return text;
-     }() + Source(),
+     }() +
+         Source(),
      "t.src:9: more than 8 samples: the replayer's table is full"},
     {"more waveforms than the table", ManyWaveforms(256) + Source(),
      "t.src:256: more than 255 waveforms: the replayer's table is full"},
-    {"loop mark after the last block", Source("", "C-4 i", "b\nloop"), "t.src:27: the loop mark must stand before a block of the track"},
+    {"loop mark after the last block", Source("", "C-4 i", "b\nloop"),
+     "t.src:27: the loop mark must stand before a block of the track"},
     {"unknown block", Source("", "C-4 i", "c"), "t.src:26: no block is named c"},
-    {"transpose out of range", Source("", "C-4 i", "b 200"), "t.src:26: a transpose must be a number from -128 to 127, not '200'"},
+    {"transpose out of range", Source("", "C-4 i", "b 200"),
+     "t.src:26: a transpose must be a number from -128 to 127, not '200'"},
     {"track given twice", Source() + "track 1\nb\nend\n", "t.src:37: track 1 is given twice"},
     {"tracks over 2048 bytes", Source("", "C-4 i", "b\n" + Lines(1024, "b")),
      "t.src:25: the tracks take more than 2048 bytes (1024 blocks in all), the size of the track table"},
@@ -183,7 +206,7 @@ TEST(ModuleCompiler, NotesPastB5WithinTheTableAreWarnedAbout) {
 }
 
 TEST(NoteNames, MapToThePeriodTable) {
-    const std::pair<const char*, int> cases[] = {{"---", 0}, {"C-0", 1},  {"C#0", 2},  {"B-0", 12}, {"C-3", 37},
+    const std::pair<const char*, int> cases[] = {{"---", 0},  {"C-0", 1},  {"C#0", 2},  {"B-0", 12}, {"C-3", 37},
                                                  {"C-4", 49}, {"A-4", 58}, {"G#2", 33}, {"B-5", 72}};
     for (const auto& [name, note] : cases) {
         ASSERT_EQ(ParseNoteName(name), note) << name;
@@ -196,7 +219,8 @@ TEST(NoteNames, MapToThePeriodTable) {
 }
 
 // A small module with a value in every field, compiled and loaded by the replayer's loader.
-const char* RoundTripSource = R"(# every field once
+const char* RoundTripSource =
+    R"(# every field once
 waveform sq square length=8 amp=100
 waveform tiny bytes 1 -2 3 -4
 sample one bytes 10 20 30 40 50 60
@@ -228,12 +252,14 @@ block first
   ---  --    cap 40
   ---  --    volume 20
   B-5  once
-)" "  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\nend\n"
-R"(block second
+)"
+    "  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\nend\n"
+    R"(block second
   A-2  lead
-)" "  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n"
-"  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\nend\n"
-R"(track 0
+)"
+    "  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n"
+    "  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\n  ---  --\nend\n"
+    R"(track 0
   first
 loop
   second -5
@@ -280,8 +306,8 @@ TEST_F(ModuleCompilerRoundTrip, ArpeggiosAndTracks) {
 }
 
 TEST_F(ModuleCompilerRoundTrip, BlockLines) {
-    const uint8_t first[] = {49, 1, 8, 1, 0, 0, 1, 2, 50, 2, 3, 200, 0, 0, 4, 7,
-                             0,  0, 5, 9, 0, 0, 6, 40, 0, 0, 7, 20, 72, 3, 0, 0};
+    const uint8_t first[] = {49, 1, 8, 1, 0, 0, 1, 2,  50, 2, 3, 200, 0,  0, 4, 7,
+                             0,  0, 5, 9, 0, 0, 6, 40, 0,  0, 7, 20,  72, 3, 0, 0};
     EXPECT_EQ(0, std::memcmp(BlockData, first, sizeof first));
     const uint8_t second[] = {34, 1, 0, 0};
     EXPECT_EQ(0, std::memcmp(BlockData + 64, second, sizeof second));

@@ -1,6 +1,6 @@
+#include "replayer/offline_control.h"
 #include "paula/block_render.h"
 #include "paula/paula_state.h"
-#include "replayer/offline_control.h"
 #include "replayer/replayer_state.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
+#include "replayer/sequencer.h"
 #include "paula/paula_state.h"
 #include "replayer/offline_control.h"
 #include "replayer/replayer_state.h"
-#include "replayer/sequencer.h"
 #include "tests/fixtures/module_builder.h"
 
 #include <gtest/gtest.h>

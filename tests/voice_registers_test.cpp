@@ -1,5 +1,5 @@
-#include "paula/paula_state.h"
 #include "paula/voice_registers.h"
+#include "paula/paula_state.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,14 @@ TEST_F(VoiceRegisters, PeriodIsReadAsSignedSixteenBitsAndClamped) {
         uint32_t period;
         uint32_t frequency;
     };
-    for (const Case c : {Case{64, 55420}, {428, 8287}, {27392, 129}, {0xFFFF, 55420}, {0x8000, 55420},
-                         {0x7000, 129}, {1, 55420}, {0x101AC, 8287}}) {
+    for (const Case c : {Case{64, 55420},
+                         {428, 8287},
+                         {27392, 129},
+                         {0xFFFF, 55420},
+                         {0x8000, 55420},
+                         {0x7000, 129},
+                         {1, 55420},
+                         {0x101AC, 8287}}) {
         PaulaSetPeriod(c.period);
         EXPECT_EQ(Voice(0).frequency, c.frequency) << std::hex << c.period;
     }
@@ -54,7 +60,8 @@ TEST_F(VoiceRegisters, PeriodWithZeroLowBitsSwitchesOffAndKeepsTheFrequency) {
 }
 
 TEST_F(VoiceRegisters, VolumeTakesTheLowByteCappedAt63) {
-    for (auto [value, volume] : {std::pair{63u, 63u}, {64u, 63u}, {0x140u, 63u}, {0x100u, 0u}, {0x13Fu, 63u}, {7u, 7u}}) {
+    for (auto [value, volume] :
+         {std::pair{63u, 63u}, {64u, 63u}, {0x140u, 63u}, {0x100u, 0u}, {0x13Fu, 63u}, {7u, 7u}}) {
         PaulaSetVolume(value);
         EXPECT_EQ(Voice(0).volume, volume) << std::hex << value;
     }

@@ -1,3 +1,4 @@
+#include "stream/wave_streamer.h"
 #include "paula/audio_host.h"
 #include "paula/block_render.h"
 #include "paula/voice_registers.h"
@@ -11,7 +12,6 @@
 #include "replayer/replayer_state.h"
 #include "replayer/sequencer.h"
 #include "stream/stream_state.h"
-#include "stream/wave_streamer.h"
 #include "tests/fixtures/handmade_module.h"
 #include "tests/fixtures/run_tool.h"
 
@@ -95,9 +95,9 @@ TEST_F(WaveStreamer, OpensTheDeviceBuffersAndNotificationsWithASuspendedThread) 
         EXPECT_EQ(device.notifications[k].offset, offsets[k]);
         EXPECT_EQ(device.notifications[k].event, device.notifications[0].event);
     }
-    const char* order[] = {"SoundCreate", "SoundSetCooperativeLevel", "SoundCreatePrimaryBuffer",
-                           "SoundCreateSecondaryBuffer", "SoundSetFormat", "SoundSetNotificationPositions",
-                           "ThreadCreateSuspended", "ThreadSetPriority"};
+    const char* order[] = {
+        "SoundCreate",    "SoundSetCooperativeLevel",      "SoundCreatePrimaryBuffer", "SoundCreateSecondaryBuffer",
+        "SoundSetFormat", "SoundSetNotificationPositions", "ThreadCreateSuspended",    "ThreadSetPriority"};
     uint32_t at = 0;
     for (const char* name : order) {
         at = HeadlessFindCall(name, at);

@@ -48,15 +48,14 @@ struct VoiceStats {
 };
 
 int ParseArguments(int argc, char** argv, Request& request) {
-    cxxopts::Options options("dm2analyse", "Plays a music module through the show's sound path and reports its loop, "
-                                           "the level of each side and voice, and the pitches played.");
+    cxxopts::Options options("dm2analyse",
+                             "Plays a music module through the show's sound path and reports its loop, "
+                             "the level of each side and voice, and the pitches played.");
     options.custom_help("(MODULE | --embedded) [--seconds S]");
     options.positional_help("");
-    options.add_options()
-        ("embedded", "analyse the show's own module")
-        ("seconds", "analyse S seconds instead of up to the loop", cxxopts::value<uint64_t>(), "S")
-        ("h,help", "show this help")
-        ("module", "", cxxopts::value<std::string>());
+    options.add_options()("embedded", "analyse the show's own module")(
+        "seconds", "analyse S seconds instead of up to the loop", cxxopts::value<uint64_t>(), "S")(
+        "h,help", "show this help")("module", "", cxxopts::value<std::string>());
     options.parse_positional({"module"});
     try {
         const auto args = options.parse(argc, argv);
@@ -137,20 +136,22 @@ void Report(uint64_t ticks, const SideStats (&sides)[2], const VoiceStats (&voic
     const char* names[2] = {"left ", "right"};
     for (int s = 0; s < 2; ++s) {
         const double rms = std::sqrt(sides[s].sumSquares / frames);
-        std::printf("%s  %5d  %6.1f     %7.1f  %6.1f    %llu\n", names[s], sides[s].peak,
-                    Decibels(sides[s].peak), rms, Decibels(rms), static_cast<unsigned long long>(sides[s].atLimit));
+        std::printf("%s  %5d  %6.1f     %7.1f  %6.1f    %llu\n", names[s], sides[s].peak, Decibels(sides[s].peak), rms,
+                    Decibels(rms), static_cast<unsigned long long>(sides[s].atLimit));
     }
     std::printf("\nvoice side  busy  RMS dBFS  tonal  |cents| median  95%%   pitch classes (share of tonal ticks)\n");
     for (uint32_t v = 0; v < VoiceCount; ++v) {
         const VoiceStats& st = voices[v];
         std::printf("%u     %s  %3.0f%%  %6.1f    %3.0f%%   %5.1f          %5.1f ", v,
-                    VoicePanTable[v] != 0 ? "L" : "R", 100.0 * static_cast<double>(st.busyTicks) / static_cast<double>(ticks),
+                    VoicePanTable[v] != 0 ? "L" : "R",
+                    100.0 * static_cast<double>(st.busyTicks) / static_cast<double>(ticks),
                     Decibels(std::sqrt(st.sumSquares / frames)),
                     100.0 * static_cast<double>(st.tonalTicks) / static_cast<double>(ticks), Percentile(st.cents, 0.5),
                     Percentile(st.cents, 0.95));
         for (int c = 0; c < 12; ++c) {
             if (st.tonalTicks == 0 || st.classes[c] == 0) continue;
-            std::printf(" %s:%.0f%%", PitchClasses[c], 100.0 * static_cast<double>(st.classes[c]) / static_cast<double>(st.tonalTicks));
+            std::printf(" %s:%.0f%%", PitchClasses[c],
+                        100.0 * static_cast<double>(st.classes[c]) / static_cast<double>(st.tonalTicks));
         }
         std::printf("\n");
     }

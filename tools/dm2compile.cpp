@@ -18,10 +18,8 @@ int ParseArguments(int argc, char** argv, std::string& source, std::string& outp
     cxxopts::Options options("dm2compile", "Compiles the text source of a music module into a module file.");
     options.custom_help("SOURCE -o MODULE");
     options.positional_help("");
-    options.add_options()
-        ("o,output", "the module file to write", cxxopts::value<std::string>(), "MODULE")
-        ("h,help", "show this help")
-        ("source", "", cxxopts::value<std::string>());
+    options.add_options()("o,output", "the module file to write", cxxopts::value<std::string>(), "MODULE")(
+        "h,help", "show this help")("source", "", cxxopts::value<std::string>());
     options.parse_positional({"source"});
     try {
         const auto args = options.parse(argc, argv);

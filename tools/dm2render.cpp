@@ -2,15 +2,15 @@
 
 #include "paula/block_render.h"
 #include "paula/paula_state.h"
-#include "tools/render_module.h"
 #include "tools/output_file.h"
+#include "tools/render_module.h"
 #include "tools/wav_file.h"
 
 #include <cxxopts.hpp>
 
+#include <unistd.h>
 #include <cstdio>
 #include <iostream>
-#include <unistd.h>
 
 namespace {
 
@@ -25,22 +25,22 @@ constexpr uint64_t ProgressEveryTicks = 500;
 
 // Parses the command line; returns 0 to go on, or the exit code to leave with.
 int ParseArguments(int argc, char** argv, RenderRequest& request) {
-    cxxopts::Options options("dm2render", "Renders the first ticks of a music module into a WAV file "
-                                          "(PCM, 16-bit stereo, 44100 Hz), exactly as the show plays them.");
+    cxxopts::Options options("dm2render",
+                             "Renders the first ticks of a music module into a WAV file "
+                             "(PCM, 16-bit stereo, 44100 Hz), exactly as the show plays them.");
     options.custom_help("(MODULE | --embedded) (--ticks N | --seconds S) -o OUT.wav");
     options.positional_help("");
-    options.add_options()
-        ("ticks", "render N ticks of 882 frames (50 ticks a second)", cxxopts::value<uint64_t>(), "N")
-        ("seconds", "render S seconds, that is S x 50 ticks", cxxopts::value<uint64_t>(), "S")
-        ("embedded", "render the show's own module instead of a file")
-        ("o,output", "the WAV file to write; - writes it to standard output", cxxopts::value<std::string>(), "OUT")
-        ("h,help", "show this help")
-        ("module", "", cxxopts::value<std::string>());
+    options.add_options()("ticks", "render N ticks of 882 frames (50 ticks a second)", cxxopts::value<uint64_t>(), "N")(
+        "seconds", "render S seconds, that is S x 50 ticks", cxxopts::value<uint64_t>(), "S")(
+        "embedded", "render the show's own module instead of a file")(
+        "o,output", "the WAV file to write; - writes it to standard output", cxxopts::value<std::string>(), "OUT")(
+        "h,help", "show this help")("module", "", cxxopts::value<std::string>());
     options.parse_positional({"module"});
     try {
         const auto args = options.parse(argc, argv);
         if (args.count("help")) {
-            std::cout << options.help() << "\nErrors name the file and the problem on one line and exit with 1;"
+            std::cout << options.help()
+                      << "\nErrors name the file and the problem on one line and exit with 1;"
                          " no output file is left behind.\n";
             return -1;
         }
@@ -48,13 +48,15 @@ int ParseArguments(int argc, char** argv, RenderRequest& request) {
             throw cxxopts::exceptions::exception("no MODULE given (or --embedded)");
         if (args.count("module") + args.count("embedded") == 2)
             throw cxxopts::exceptions::exception("give MODULE or --embedded, not both");
-        if (!args.count("output")) throw cxxopts::exceptions::exception("no output given (-o OUT.wav, or -o - for standard output)");
+        if (!args.count("output"))
+            throw cxxopts::exceptions::exception("no output given (-o OUT.wav, or -o - for standard output)");
         if (args.count("ticks") + args.count("seconds") != 1)
             throw cxxopts::exceptions::exception("give exactly one of --ticks and --seconds");
         request.embedded = args.count("embedded") != 0;
         if (!request.embedded) request.module = args["module"].as<std::string>();
         request.output = args["output"].as<std::string>();
-        request.ticks = args.count("ticks") ? args["ticks"].as<uint64_t>() : args["seconds"].as<uint64_t>() * TicksPerSecond;
+        request.ticks =
+            args.count("ticks") ? args["ticks"].as<uint64_t>() : args["seconds"].as<uint64_t>() * TicksPerSecond;
         if (request.ticks > WavMaxFrames / FramesPerTick)
             throw cxxopts::exceptions::exception("too long for a WAV file (at most " +
                                                  std::to_string(WavMaxFrames / FramesPerTick) + " ticks)");

@@ -12,17 +12,16 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    cxxopts::Options options("embed", "Writes a C++ source defining the bytes of INPUT as `const uint8_t SYMBOL[]` and "
-                                      "their count as `const uint32_t SYMBOLBytes`, declared in HEADER.");
+    cxxopts::Options options("embed",
+                             "Writes a C++ source defining the bytes of INPUT as `const uint8_t SYMBOL[]` and "
+                             "their count as `const uint32_t SYMBOLBytes`, declared in HEADER.");
     options.custom_help("INPUT --symbol NAME --header HEADER [--pad N] -o OUT.cpp");
     options.positional_help("");
-    options.add_options()
-        ("symbol", "name of the array", cxxopts::value<std::string>(), "NAME")
-        ("header", "header that declares it, included by the source", cxxopts::value<std::string>(), "HEADER")
-        ("pad", "zero bytes to append after the data, not counted", cxxopts::value<unsigned>()->default_value("0"), "N")
-        ("o,output", "the C++ source to write", cxxopts::value<std::string>(), "OUT")
-        ("h,help", "show this help")
-        ("input", "", cxxopts::value<std::string>());
+    options.add_options()("symbol", "name of the array", cxxopts::value<std::string>(), "NAME")(
+        "header", "header that declares it, included by the source", cxxopts::value<std::string>(), "HEADER")(
+        "pad", "zero bytes to append after the data, not counted", cxxopts::value<unsigned>()->default_value("0"), "N")(
+        "o,output", "the C++ source to write", cxxopts::value<std::string>(), "OUT")("h,help", "show this help")(
+        "input", "", cxxopts::value<std::string>());
     options.parse_positional({"input"});
     std::string input, symbol, header, output;
     unsigned pad = 0;
@@ -62,7 +61,8 @@ int main(int argc, char** argv) {
     OutputFile out;
     std::string error;
     const std::string source = text.str();
-    if (!OutputOpen(out, output, error) || !OutputWrite(out, source.data(), source.size()) || !OutputCommit(out, error)) {
+    if (!OutputOpen(out, output, error) || !OutputWrite(out, source.data(), source.size()) ||
+        !OutputCommit(out, error)) {
         OutputDiscard(out);
         std::cerr << "embed: " << (error.empty() ? output + ": cannot write" : error) << '\n';
         return 1;

@@ -68,9 +68,9 @@ std::vector<uint8_t> BuildTable(const SourceInstrument& instrument, const Module
             continue;
         }
         if (step.target >= instrument.table.size() || offsets[step.target] > LastJumpTarget) {
-            SourceError(diagnostics, line,
-                        "jump " + std::to_string(step.target) +
-                            " does not lead to an entry within the table's first 15 bytes");
+            SourceError(
+                diagnostics, line,
+                "jump " + std::to_string(step.target) + " does not lead to an entry within the table's first 15 bytes");
             return {};
         }
         table.push_back(TableJump);

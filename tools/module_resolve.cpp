@@ -65,7 +65,8 @@ void PlaceBlocks(const ModuleSource& source, const ModuleNames& names, ModulePar
                 SourceWarning(diagnostics, line.line, "an instrument without a note is ignored");
             uint8_t parameter = line.parameter;
             if (line.command == CommandArpeggio)
-                parameter = static_cast<uint8_t>(LookUpName(names.arpeggios, line.arpeggio, line.line, diagnostics).value_or(0));
+                parameter = static_cast<uint8_t>(
+                    LookUpName(names.arpeggios, line.arpeggio, line.line, diagnostics).value_or(0));
             parts.blocks.insert(parts.blocks.end(), {line.note, instrument, line.command, parameter});
         }
     }

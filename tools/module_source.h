@@ -61,7 +61,7 @@ struct SourceLine {
     std::string instrument;  // empty for none
     uint8_t command = 0;     // the command byte, 0 for none
     uint8_t parameter = 0;
-    std::string arpeggio;    // the table named by an arpeggio command
+    std::string arpeggio;  // the table named by an arpeggio command
 };
 
 struct SourceBlock {

@@ -8,7 +8,9 @@ void Put(std::vector<uint8_t>& out, uint32_t value, uint32_t bytes) {
     for (uint32_t i = bytes; i-- > 0;) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void Append(std::vector<uint8_t>& out, const uint8_t* bytes, size_t count) { out.insert(out.end(), bytes, bytes + count); }
+void Append(std::vector<uint8_t>& out, const uint8_t* bytes, size_t count) {
+    out.insert(out.end(), bytes, bytes + count);
+}
 
 // The loader reads only the table's last entry, the instrument count times the record size; the
 // others give each record's start, and the end for the slots not used.

@@ -9,7 +9,7 @@
 #include <string>
 
 struct NameTable {
-    std::string kind;  // "waveform", "block", ... for messages
+    std::string kind;                                         // "waveform", "block", ... for messages
     std::map<std::string, std::pair<uint32_t, int>> numbers;  // name -> number, line declared
 };
 

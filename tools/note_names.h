@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-inline constexpr uint8_t FirstNote = 1;    // C-0
-inline constexpr uint8_t LastNamedNote = 72;  // B-5
+inline constexpr uint8_t FirstNote = 1;         // C-0
+inline constexpr uint8_t LastNamedNote = 72;    // B-5
 inline constexpr uint8_t LastPeriodIndex = 84;  // the period table's last entry; 73 to 84 all play B-5
 
 // "C-3", "C#3" ... "B-5" give the note number; "---" gives 0, no note. Anything else gives nothing.

@@ -34,8 +34,8 @@ void CheckHeldNote(const ChannelWalk& walk, const ModuleParts& parts, int line, 
         if (index >= FirstNote && index <= LastNamedNote) continue;
         const std::string what = NoteName(walk.note) + " transposed " + Signed(static_cast<int8_t>(walk.transpose)) +
                                  " with arpeggio offset " + Signed(offset) + " is note " + std::to_string(index);
-        const std::string where = " (track " + std::to_string(walk.channel) + ", entry at line " +
-                                  std::to_string(walk.entryLine) + ")";
+        const std::string where =
+            " (track " + std::to_string(walk.channel) + ", entry at line " + std::to_string(walk.entryLine) + ")";
         if (index == 0 || index > LastPeriodIndex) {
             SourceError(diagnostics, line, what + ", outside the period table (1 to 84)" + where);
         } else {
@@ -58,7 +58,8 @@ void WalkEntries(ChannelWalk& walk, uint32_t from, const ModuleSource& source, c
             const uint8_t* line = parts.blocks.data() + BlockBytes * block + LineBytes * l;
             if (line[0] != 0) walk.note = line[0];
             if (line[2] == CommandArpeggio) walk.arpeggio = line[3] & (ArpeggioTableCount - 1);
-            if (line[0] != 0 || line[2] == CommandArpeggio) CheckHeldNote(walk, parts, lines.lines[l].line, diagnostics);
+            if (line[0] != 0 || line[2] == CommandArpeggio)
+                CheckHeldNote(walk, parts, lines.lines[l].line, diagnostics);
         }
     }
 }

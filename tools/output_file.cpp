@@ -1,8 +1,8 @@
 #include "tools/output_file.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 bool OutputOpen(OutputFile& file, const std::string& path, std::string& error) {
     file.path = path;

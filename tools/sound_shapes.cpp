@@ -75,14 +75,18 @@ struct Noise {
 
 double WaveValue(WaveShape shape, double phase, uint32_t length, uint32_t width, uint32_t i) {
     switch (shape) {
-    case WaveShape::Sine: return Sine(phase);
-    case WaveShape::Triangle:
-        if (phase < 0.25) return 4 * phase;
-        if (phase < 0.75) return 2 - 4 * phase;
-        return 4 * phase - 4;
-    case WaveShape::Saw: return 2 * phase - 1 + 1.0 / length;
-    case WaveShape::Square: return i < length / 2 ? 1 : -1;
-    case WaveShape::Pulse: return i < width ? 1 : -1;
+        case WaveShape::Sine:
+            return Sine(phase);
+        case WaveShape::Triangle:
+            if (phase < 0.25) return 4 * phase;
+            if (phase < 0.75) return 2 - 4 * phase;
+            return 4 * phase - 4;
+        case WaveShape::Saw:
+            return 2 * phase - 1 + 1.0 / length;
+        case WaveShape::Square:
+            return i < length / 2 ? 1 : -1;
+        case WaveShape::Pulse:
+            return i < width ? 1 : -1;
     }
     return 0;
 }

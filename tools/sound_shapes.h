@@ -17,13 +17,13 @@ std::vector<int8_t> MakeWave(WaveShape shape, uint32_t length, uint32_t amp, uin
 std::vector<int8_t> MakeHarmonics(uint32_t length, const std::vector<uint32_t>& weights, uint32_t amp);
 
 struct DrumShape {
-    uint32_t length;       // bytes
-    uint32_t decay;        // bytes in which the level halves, 0 for a steady level
-    uint32_t tone;         // Hz the tone starts at, 0 for none
-    uint32_t toneEnd;      // Hz the tone falls (or rises) to
-    uint32_t sweep;        // bytes in which the distance to toneEnd halves, 0 for a steady tone
-    uint32_t noise;        // percent of noise in the mix
-    uint32_t highpass;     // Hz below which the noise is thinned, 0 for none
+    uint32_t length;    // bytes
+    uint32_t decay;     // bytes in which the level halves, 0 for a steady level
+    uint32_t tone;      // Hz the tone starts at, 0 for none
+    uint32_t toneEnd;   // Hz the tone falls (or rises) to
+    uint32_t sweep;     // bytes in which the distance to toneEnd halves, 0 for a steady tone
+    uint32_t noise;     // percent of noise in the mix
+    uint32_t highpass;  // Hz below which the noise is thinned, 0 for none
     uint32_t amp;
 };
 // A struck sound: a swept sine and filtered noise under a falling level.

@@ -44,7 +44,8 @@ constexpr CommandName Commands[] = {
 // A comment starts with a '#' at the start of a word; the '#' of a sharp (C#3) is part of its note.
 std::string WithoutComment(const std::string& line) {
     for (size_t i = 0; i < line.size(); ++i)
-        if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) return line.substr(0, i);
+        if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1]))))
+            return line.substr(0, i);
     return line;
 }
 
@@ -172,9 +173,9 @@ std::vector<int8_t> ParseWaveShape(Parser& p, const Tokens& t) {
         bytes = MakeWave(WaveShape::Pulse, length, options.Get("amp", 1, MaxAmp, MaxAmp), width);
     } else {
         const std::pair<const char*, WaveShape> shapes[] = {{"sine", WaveShape::Sine},
-                                                             {"triangle", WaveShape::Triangle},
-                                                             {"saw", WaveShape::Saw},
-                                                             {"square", WaveShape::Square}};
+                                                            {"triangle", WaveShape::Triangle},
+                                                            {"saw", WaveShape::Saw},
+                                                            {"square", WaveShape::Square}};
         bool known = false;
         for (const auto& [name, kind] : shapes) {
             if (shape == name) {
@@ -232,7 +233,8 @@ void ParseWaveform(Parser& p, const Tokens& t) {
     if (!p.Name(t[1], "waveform")) return;
     SourceWaveform wave{t[1], p.line, ParseWaveShape(p, t)};
     if (wave.bytes.size() > MaxWaveformBytes || wave.bytes.size() < 2 || wave.bytes.size() % 2 != 0)
-        return p.Error("a waveform holds an even number of bytes from 2 to 256, not " + std::to_string(wave.bytes.size()));
+        return p.Error("a waveform holds an even number of bytes from 2 to 256, not " +
+                       std::to_string(wave.bytes.size()));
     p.source.waveforms.push_back(std::move(wave));
 }
 
@@ -241,8 +243,8 @@ void ParseSample(Parser& p, const Tokens& t) {
     if (!p.Name(t[1], "sample")) return;
     SourceSample sample{t[1], p.line, ParseSampleShape(p, t)};
     if (sample.bytes.size() > MaxSampleBytes || sample.bytes.size() < 4 || sample.bytes.size() % 2 != 0)
-        return p.Error("a sample holds an even number of bytes from 4 to " + std::to_string(MaxSampleBytes) +
-                       ", not " + std::to_string(sample.bytes.size()));
+        return p.Error("a sample holds an even number of bytes from 4 to " + std::to_string(MaxSampleBytes) + ", not " +
+                       std::to_string(sample.bytes.size()));
     p.source.samples.push_back(std::move(sample));
 }
 
@@ -423,9 +425,9 @@ void Finish(Parser& p, State& s) {
     if (s.open == Open::Instrument && !s.instrument.name.empty()) p.source.instruments.push_back(s.instrument);
     if (s.open == Open::Block && !s.block.name.empty()) {
         if (s.block.lines.size() != LinesPerBlock)
-            SourceError(p.diagnostics, s.block.line,
-                        "block " + s.block.name + " has " + std::to_string(s.block.lines.size()) +
-                            " lines; a block has 16");
+            SourceError(
+                p.diagnostics, s.block.line,
+                "block " + s.block.name + " has " + std::to_string(s.block.lines.size()) + " lines; a block has 16");
         p.source.blocks.push_back(s.block);
     }
     if (s.open == Open::Track && p.source.tracks[s.track].entries.empty())
@@ -436,10 +438,14 @@ void Finish(Parser& p, State& s) {
 void Continue(Parser& p, const Tokens& t, State& s) {
     if (t.size() == 1 && t[0] == "end") return Finish(p, s);
     switch (s.open) {
-    case Open::Instrument: return ParseInstrumentField(p, t, s.instrument);
-    case Open::Block: return ParseBlockLine(p, t, s.block);
-    case Open::Track: return ParseTrackLine(p, t, p.source.tracks[s.track]);
-    case Open::None: return;
+        case Open::Instrument:
+            return ParseInstrumentField(p, t, s.instrument);
+        case Open::Block:
+            return ParseBlockLine(p, t, s.block);
+        case Open::Track:
+            return ParseTrackLine(p, t, p.source.tracks[s.track]);
+        case Open::None:
+            return;
     }
 }
 

@@ -25,9 +25,9 @@ std::array<uint8_t, WavHeaderBytes> WavHeader(uint32_t frames) {
     std::memcpy(h, "RIFF", 4);
     Put32(h + 4, dataBytes + WavHeaderBytes - 8);
     std::memcpy(h + 8, "WAVEfmt ", 8);
-    Put32(h + 16, 16);                          // size of the format chunk
-    Put16(h + 20, 1);                           // PCM
-    Put16(h + 22, 2);                           // channels
+    Put32(h + 16, 16);  // size of the format chunk
+    Put16(h + 20, 1);   // PCM
+    Put16(h + 22, 2);   // channels
     Put32(h + 24, OutputRate);
     Put32(h + 28, OutputRate * BytesPerFrame);  // bytes per second
     Put16(h + 32, BytesPerFrame);               // block align

@@ -125,7 +125,8 @@ PlatformResult SoundCreateBuffer(SoundDevice* target, const SoundBufferDescripti
     const bool isPrimary = (description->flags & SoundBufferPrimary) != 0;
     HeadlessRecord(isPrimary ? "SoundCreatePrimaryBuffer" : "SoundCreateSecondaryBuffer");
     if (faults.failingStep == (isPrimary ? 3u : 4u)) return GenericFailure;
-    if (!isPrimary && (description->bufferBytes > MaxBufferBytes || description->bufferBytes == 0)) return GenericFailure;
+    if (!isPrimary && (description->bufferBytes > MaxBufferBytes || description->bufferBytes == 0))
+        return GenericFailure;
     SoundBuffer& made = isPrimary ? primary : secondary;
     made = {true, isPrimary, isPrimary ? 0 : description->bufferBytes, 0};
     if (!isPrimary) report.secondaryDescription = *description;
@@ -149,7 +150,8 @@ PlatformResult SoundQueryNotify(SoundBuffer* buffer, SoundNotify** made) {
     return PlatformOk;
 }
 
-PlatformResult SoundSetNotificationPositions(SoundNotify* target, uint32_t count, const SoundNotifyPosition* positions) {
+PlatformResult SoundSetNotificationPositions(SoundNotify* target, uint32_t count,
+                                             const SoundNotifyPosition* positions) {
     Lock lock(mutex);
     if (target != &notify || !notify.live || count > MaxNotifications) {
         ++report.misuses;

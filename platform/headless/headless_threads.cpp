@@ -145,8 +145,7 @@ PlatformResult ThreadWait(PlatformThread* thread, uint32_t milliseconds) {
     if (stuck) return WaitTimedOut;
     ++expiry;
     changed.notify_all();
-    const bool ended =
-        changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return thread->ended; });
+    const bool ended = changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return thread->ended; });
     return ended ? PlatformOk : WaitTimedOut;
 }
 

@@ -2,8 +2,8 @@
 // multiple of real time and as nanoseconds per voice-frame.
 
 #include "paula/block_render.h"
-#include "paula/paula_state.h"
 #include "paula/mixer.h"
+#include "paula/paula_state.h"
 #include "replayer/sequencer.h"
 #include "tests/fixtures/literal_mixer.h"
 #include "tests/fixtures/module_builder.h"
@@ -28,7 +28,8 @@ TestModule BusyModule() {
     Block samples = block;
     for (uint32_t line = 0; line < 16; line += 2) samples[line * LineBytes + 1] = 2;
     m.blocks = {block, samples};
-    for (uint32_t c = 0; c < ChannelCount; ++c) m.tracks[c] = {{static_cast<uint8_t>(c % 2), static_cast<int8_t>(c * 3)}};
+    for (uint32_t c = 0; c < ChannelCount; ++c)
+        m.tracks[c] = {{static_cast<uint8_t>(c % 2), static_cast<int8_t>(c * 3)}};
     m.instruments = {synth, sample};
     m.waveforms.assign(3 * WaveformBytes, 0);
     for (uint32_t i = 0; i < WaveformBytes; ++i) {
@@ -42,7 +43,8 @@ TestModule BusyModule() {
 
 void Report(benchmark::State& state, uint64_t ticks) {
     const double voiceFrames = static_cast<double>(ticks) * FramesPerTick * VoiceCount;
-    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(ticks) / TicksPerSecond, benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(ticks) / TicksPerSecond, benchmark::Counter::kIsRate);
     state.counters["s_per_voice_frame"] =
         benchmark::Counter(voiceFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     uint32_t playing = 0;
