@@ -11,7 +11,7 @@
 #include "shell/app_main.h"
 #include "shell/frame_conversion.h"
 #include "tests/support/show_reset.h"
-#include "tools/png_file.h"
+#include "tools/common/png_file.h"
 
 #include <gtest/gtest.h>
 

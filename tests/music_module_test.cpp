@@ -7,7 +7,7 @@
 #include "replayer/module_loader.h"
 #include "replayer/offline_control.h"
 #include "replayer/replayer_state.h"
-#include "tools/song_loop.h"
+#include "tools/render/song_loop.h"
 
 #include <gtest/gtest.h>
 
