@@ -7,7 +7,7 @@
 #include "replayer/module_loader.h"
 #include "replayer/offline_control.h"
 #include "replayer/replayer_state.h"
-#include "tools/render/song_loop.h"
+#include "tools/render/song_length.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,9 @@ TEST(MusicModule, LoadsAndFitsEveryTable) {
 
 TEST(MusicModule, LoopsAfterTheLengthWeGiveWithAllTracksTogether) {
     Start();
-    const uint64_t loop = TicksToLoop(60 * 60 * TicksPerSecond);
+    const SongLength song = SongMeasure();
+    ASSERT_TRUE(song.loops);
+    const uint64_t loop = song.endTick;
     EXPECT_EQ(loop, ExpectedLoopTicks);
     EXPECT_GE(loop, 90 * TicksPerSecond);
     EXPECT_LE(loop, 180 * TicksPerSecond);

@@ -6,7 +6,7 @@
 #include "paula/paula_state.h"
 #include "tools/common/tool_arguments.h"
 #include "tools/render/render_module.h"
-#include "tools/render/song_loop.h"
+#include "tools/render/song_length.h"
 
 #include <cxxopts.hpp>
 
@@ -171,12 +171,18 @@ int main(int argc, char** argv) {
     if (const int code = ParseArguments(argc, argv, request); code != 0) return code < 0 ? 0 : code;
     std::vector<uint8_t> module;
     if (!Load(request, module)) return 1;
-    const uint64_t loop = TicksToLoop(MaxTicks);
-    std::printf("loop: the first track goes back to its loop position at tick %llu (%.2f s)\n",
-                static_cast<unsigned long long>(loop), static_cast<double>(loop) / TicksPerSecond);
+    const SongLength song = SongMeasure();
+    if (song.loops) {
+        std::printf("song: one pass is %llu ticks (%.2f s), then it repeats from tick %llu\n",
+                    static_cast<unsigned long long>(song.endTick), static_cast<double>(song.endTick) / TicksPerSecond,
+                    static_cast<unsigned long long>(song.loopTick));
+    } else {
+        std::printf("song: no loop within %llu ticks (%.0f s)\n", static_cast<unsigned long long>(song.endTick),
+                    static_cast<double>(song.endTick) / TicksPerSecond);
+    }
 
     Load(request, module);
-    const uint64_t ticks = request.ticks != 0 ? request.ticks : loop;
+    const uint64_t ticks = request.ticks != 0 ? request.ticks : song.endTick;
     SideStats sides[2];
     VoiceStats voices[VoiceCount];
     for (uint64_t t = 0; t < ticks; ++t) AnalyseTick(sides, voices);

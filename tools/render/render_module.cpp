@@ -7,12 +7,13 @@
 
 bool StartModule(bool embedded, const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
     if (!embedded && !ReadModuleFile(path, bytes, error)) return false;
-    ReplayerInitOffline();
-    if (embedded) {
-        ReplayerLoad(ModuleImage, ModuleImageBytes);
-    } else {
-        ReplayerLoad(bytes.data(), static_cast<uint32_t>(bytes.size() - 1));
-    }
-    ReplayerStartOffline();
+    if (embedded) bytes.assign(ModuleImage, ModuleImage + ModuleImageBytes + 1);
+    RestartModule(bytes);
     return true;
+}
+
+void RestartModule(const std::vector<uint8_t>& bytes) {
+    ReplayerInitOffline();
+    ReplayerLoad(bytes.data(), static_cast<uint32_t>(bytes.size() - 1));
+    ReplayerStartOffline();
 }

@@ -1,0 +1,220 @@
+// dm2play: plays modules through the speakers, through the show's own render path, with a status
+// line and keys on a terminal.
+
+#include "replayer/replayer_state.h"
+#include "tools/common/tool_arguments.h"
+#include "tools/play/play_keys.h"
+#include "tools/play/playback.h"
+#include "tools/play/status_line.h"
+#include "tools/play/terminal.h"
+#include "tools/render/voice_numbers.h"
+
+#include <SDL.h>
+#include <cxxopts.hpp>
+
+#include <unistd.h>
+#include <iostream>
+
+namespace {
+
+// How often the status line is redrawn and keys are read.
+constexpr int32_t StatusEveryMs = 100;
+// Frames the device asks for at a time: 23 ms, small enough for keys to act at once.
+constexpr uint16_t DeviceFrames = 1024;
+// Left and right seek by this much.
+constexpr uint64_t SeekTicks = 5 * TicksPerSecond;
+// Time for the device to play what it holds once the song has ended.
+constexpr uint32_t DrainMs = 3 * DeviceFrames * 1000 / OutputRate;
+
+struct PlayRequest {
+    std::vector<std::string> files;
+    uint32_t loops = 1;
+    bool noUi = false;
+    AmigaModel model = AmigaModel::None;
+    bool led = false;
+};
+
+enum class PlayEnd : uint8_t { Ended, Next, Previous, Quit };
+
+struct Listener {
+    SDL_AudioDeviceID device;
+    bool ui;
+    bool paused;
+    VoiceSet muted;
+    VoiceSet solo;
+};
+
+int ParseArguments(int argc, char** argv, PlayRequest& request) {
+    cxxopts::Options options("dm2play", "Plays music modules through the speakers, exactly as the show plays them.");
+    options.custom_help("[--loops N] [--no-ui] [--amiga a500|a1200] [--led]");
+    options.positional_help("FILE...");
+    options.add_options()("loops", "play each song N times through its loop, then the next file (default 1)",
+                          cxxopts::value<uint32_t>(), "N")("no-ui", "no status line and no keys, as for a pipe")(
+        "amiga", "the low-pass filter of an Amiga 500's or 1200's audio output", cxxopts::value<std::string>(),
+        "MODEL")("led", "the switchable \"LED\" filter as well")("h,help", "show this help")(
+        "files", "", cxxopts::value<std::vector<std::string>>());
+    options.parse_positional({"files"});
+    try {
+        const auto args = options.parse(argc, argv);
+        if (args.count("help")) {
+            std::cout << options.help()
+                      << "\nKeys: space pauses, 1-4 mute a voice, shift+1-4 (!@#$) solo one, n and p go to the next"
+                         " and previous file,\nleft and right seek by 5 seconds, q quits.\n"
+                         "A song ends where it comes back to a line it has played; one that does not within "
+                      << SongCapTicks / TicksPerSecond / 60
+                      << " minutes\nplays for that long. Without a terminal there is no status line.\n";
+            return -1;
+        }
+        if (!args.count("files")) throw cxxopts::exceptions::exception("no FILE given");
+        request.files = args["files"].as<std::vector<std::string>>();
+        if (args.count("loops")) request.loops = args["loops"].as<uint32_t>();
+        if (request.loops == 0) throw cxxopts::exceptions::exception("--loops: give a number of passes from 1 up");
+        request.noUi = args.count("no-ui") != 0;
+        request.led = args.count("led") != 0;
+        if (args.count("amiga") && !AmigaModelByName(args["amiga"].as<std::string>().c_str(), request.model))
+            throw cxxopts::exceptions::exception("--amiga: give a500 or a1200");
+    } catch (const cxxopts::exceptions::exception& e) {
+        return ArgumentError("dm2play", e.what());
+    }
+    return 0;
+}
+
+bool OpenDevice(SDL_AudioDeviceID& device) {
+    if (SDL_Init(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec wanted{};
+    wanted.freq = OutputRate;
+    wanted.format = AUDIO_S16LSB;
+    wanted.channels = 2;
+    wanted.samples = DeviceFrames;
+    wanted.callback = PlaybackFill;
+    SDL_AudioSpec got;
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+    return device != 0;
+}
+
+PlayStatus Snapshot(const std::string& file, const Listener& listener) {
+    PlayStatus status{};
+    status.file = file;
+    const ChannelState& first = channels[0];
+    status.entry = first.trackPos > 0 ? static_cast<uint32_t>(first.trackPos) / TrackEntryBytes : 0;
+    status.entries = static_cast<uint32_t>(first.trackLength > 0 ? first.trackLength : 0) / TrackEntryBytes;
+    status.line = first.lineOffset > 0 ? static_cast<uint32_t>(first.lineOffset) / LineBytes - 1 : 0;
+    status.tick = playback.tick;
+    status.totalTicks = playback.endTick;
+    for (uint32_t v = 0; v < VoiceCount; ++v) {
+        status.peaks[v] = playback.peaks[v];
+        playback.peaks[v] = 0;
+    }
+    status.heard = playback.heard;
+    status.paused = listener.paused;
+    return status;
+}
+
+// Acts on one key; returns true with `end` set when it ends this file.
+bool HandleKey(const PlayKey& key, Listener& listener, PlayEnd& end) {
+    const auto voice = static_cast<VoiceSet>(1u << key.voice);
+    SDL_LockAudioDevice(listener.device);
+    switch (key.action) {
+        case PlayKeyAction::Pause:
+            listener.paused = !listener.paused;
+            SDL_PauseAudioDevice(listener.device, listener.paused ? 1 : 0);
+            break;
+        case PlayKeyAction::Mute:
+            listener.muted ^= voice;
+            break;
+        case PlayKeyAction::Solo:
+            listener.solo = listener.solo == voice ? 0 : voice;
+            break;
+        case PlayKeyAction::Back:
+            PlaybackSeek(playback.tick > SeekTicks ? playback.tick - SeekTicks : 0);
+            break;
+        case PlayKeyAction::Forward:
+            PlaybackSeek(playback.tick + SeekTicks);
+            break;
+        case PlayKeyAction::Next:
+            end = PlayEnd::Next;
+            break;
+        case PlayKeyAction::Previous:
+            end = PlayEnd::Previous;
+            break;
+        case PlayKeyAction::Quit:
+            end = PlayEnd::Quit;
+            break;
+    }
+    playback.heard = VoicesHeard(listener.muted, listener.solo);
+    SDL_UnlockAudioDevice(listener.device);
+    return key.action == PlayKeyAction::Next || key.action == PlayKeyAction::Previous ||
+           key.action == PlayKeyAction::Quit;
+}
+
+PlayEnd PlayLoaded(const std::string& file, Listener& listener) {
+    SDL_PauseAudioDevice(listener.device, listener.paused ? 1 : 0);
+    for (;;) {
+        PlayEnd end = PlayEnd::Ended;
+        if (listener.ui) {
+            for (const PlayKey& key : PlayKeysRead(TerminalReadKeys(StatusEveryMs)))
+                if (HandleKey(key, listener, end)) return end;
+        } else {
+            SDL_Delay(StatusEveryMs);
+        }
+        SDL_LockAudioDevice(listener.device);
+        const PlayStatus status = Snapshot(file, listener);
+        const bool ended = playback.ended;
+        SDL_UnlockAudioDevice(listener.device);
+        if (listener.ui) TerminalShowLine(StatusLine(status));
+        if (ended) {
+            SDL_Delay(DrainMs);
+            return end;
+        }
+    }
+}
+
+// Plays the files in order, n and p moving through them; returns the number that could not be played.
+size_t PlayFiles(const std::vector<std::string>& files, uint32_t loops, Listener& listener) {
+    std::vector<bool> failed(files.size(), false);
+    size_t bad = 0;
+    ptrdiff_t step = 1;
+    for (ptrdiff_t at = 0; at >= 0 && at < static_cast<ptrdiff_t>(files.size()); at += step) {
+        const std::string& file = files[static_cast<size_t>(at)];
+        if (failed[static_cast<size_t>(at)]) continue;
+        std::string error;
+        SDL_LockAudioDevice(listener.device);
+        const bool loaded = PlaybackLoad(file, loops, error);
+        SDL_UnlockAudioDevice(listener.device);
+        if (!loaded) {
+            if (listener.ui) TerminalShowLine("");
+            std::cerr << "dm2play: " << error << '\n';
+            failed[static_cast<size_t>(at)] = true;
+            bad += 1;
+            if (step < 0 && at == 0) step = 1, at = -1;
+            continue;
+        }
+        if (!listener.ui) std::cout << file << "  " << ClockText(playback.endTick) << std::endl;
+        const PlayEnd end = PlayLoaded(file, listener);
+        SDL_PauseAudioDevice(listener.device, 1);
+        if (end == PlayEnd::Quit) break;
+        step = end == PlayEnd::Previous ? -1 : 1;
+        if (step < 0 && at == 0) at = -1, step = 1;
+    }
+    return bad;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PlayRequest request;
+    if (const int code = ParseArguments(argc, argv, request); code != 0) return code < 0 ? 0 : code;
+    Listener listener{0, false, false, 0, 0};
+    if (!OpenDevice(listener.device)) {
+        std::cerr << "dm2play: no sound device: " << SDL_GetError() << '\n';
+        return 1;
+    }
+    AmigaFilterSetUp(playback.filter, request.model, request.led);
+    playback.heard = AllVoices;
+    listener.ui = !request.noUi && isatty(STDOUT_FILENO) && TerminalTakeKeys();
+    const size_t bad = PlayFiles(request.files, request.loops, listener);
+    TerminalRestore();
+    SDL_CloseAudioDevice(listener.device);
+    SDL_Quit();
+    return bad == request.files.size() ? 1 : 0;
+}
