@@ -55,7 +55,9 @@ void HostSetFocus();
 void HostDesktopSize(int32_t* width, int32_t* height);
 void HostCursorVisible(bool visible);
 void HostMessageBox(const char* text, const char* caption);
-// Turns the host's pending input into window messages (EmulatedWindowSend, EmulatedWindowPost).
+// Turns the host's pending input into window messages (EmulatedWindowSend, EmulatedWindowPost),
+// and its display events into lost surfaces (EmulatedDisplayLose) or repaints
+// (EmulatedDisplayRepaint).
 void HostPumpEvents();
 // The message loop found nothing to do and presented nothing since it last did: wait for input
 // or one refresh of the display, so that an idle loop lets time pass instead of spinning.
