@@ -1,4 +1,4 @@
-#include "paula/audio_host.h"
+#include "audio/audio_host.h"
 
 #include "paula/block_render.h"
 #include "stream/wave_streamer.h"
