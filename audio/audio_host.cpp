@@ -19,5 +19,5 @@ void AudioStop() {
 void RenderBlock() {
     if (paulaState.initialised == 0) return;
     RenderTicks(TicksPerBlock);
-    StreamWrite(paulaState.OutputBlock);
+    StreamWrite(paulaState.outputBlock);
 }

@@ -14,6 +14,13 @@
 #include "shell/display_device.h"
 #include "shell/frame_presentation.h"
 
+namespace {
+
+// Fills the whole ScreenBuffer with ClearColour.
+void ClearScreen() { ScreenFill(0, 0, ScreenWidth, ScreenHeight, ClearColour); }
+
+}  // namespace
+
 void StartupSequence() {
     // The foreground window, not mainWindow: the sound binds its cooperative level to it.
     ReplayerInit(WindowGetForeground());
@@ -27,8 +34,6 @@ void StartupSequence() {
     ClockSleep(StartupPauseMillis);
     ReplayerStart();
 }
-
-void ClearScreen() { ScreenFill(0, 0, ScreenWidth, ScreenHeight, ClearColour); }
 
 void ShutdownSequence() {
     ClearScreen();

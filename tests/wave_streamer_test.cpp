@@ -41,7 +41,7 @@ std::vector<uint8_t> ReferenceBlocks(uint32_t blocks) {
     std::vector<uint8_t> pcm;
     for (uint32_t b = 0; b < blocks; ++b) {
         RenderTicks(TicksPerBlock);
-        const auto* bytes = reinterpret_cast<const uint8_t*>(paulaState.OutputBlock);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(paulaState.outputBlock);
         pcm.insert(pcm.end(), bytes, bytes + QuarterBytes);
     }
     return pcm;
@@ -232,7 +232,7 @@ TEST_F(WaveStreamer, AnyFailedSetUpStepLeavesASilentShow) {
 TEST_F(WaveStreamer, ClosedStreamerIgnoresStartStopAndWrite) {
     StreamStart();
     StreamStop();
-    StreamWrite(paulaState.OutputBlock);
+    StreamWrite(paulaState.outputBlock);
     EXPECT_EQ(HeadlessCallCount(), 0u);
 }
 
