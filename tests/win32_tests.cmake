@@ -31,6 +31,7 @@ morvex_wine_test(channel_effects_test morvex_test_fixtures)
 morvex_wine_test(sequencer_test morvex_test_fixtures)
 morvex_wine_test(offline_control_test morvex_replayer)
 morvex_wine_test(golden_test morvex_test_fixtures)
+morvex_wine_test(frame_pacing_test)
 
 add_test(NAME win32_imports
          COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DEXE=$<TARGET_FILE:morvex>

@@ -1,4 +1,5 @@
 #include "platform/display.h"
+#include "platform/frame_pacing.h"
 #include "platform/sdl/sdl_video.h"
 
 #include <SDL.h>
@@ -33,11 +34,6 @@ constexpr PlatformResult InvalidParameters = static_cast<int32_t>(0x80070057u);
 constexpr PlatformResult Failure = static_cast<int32_t>(0x80004005u);
 constexpr PlatformResult InvalidMode = static_cast<int32_t>(0x88760078u);
 constexpr PlatformResult ImplicitlyCreated = static_cast<int32_t>(0x887602DFu);
-// The refresh rate assumed when the display reports none.
-constexpr int DefaultRefreshRate = 60;
-// A flip that comes sooner than this part of a refresh after the last was not held by the
-// display's vertical retrace, and is held back to the refresh here instead.
-constexpr int64_t PacingTolerance = 4;
 
 struct SdlDisplay {
     DisplayDriver driver;
@@ -77,9 +73,9 @@ void UpdateColours() {
 Clock::duration RefreshOf(SDL_Window* window) {
     SDL_DisplayMode mode;
     const int index = SDL_GetWindowDisplayIndex(window);
-    int rate = DefaultRefreshRate;
-    if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0) rate = mode.refresh_rate;
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / rate;
+    int reported = 0;
+    if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0) reported = mode.refresh_rate;
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / FramePacingRate(reported);
 }
 
 // Converts one buffer through the palette into the texture and shows it, scaled to the window
@@ -101,18 +97,12 @@ bool Show(const uint8_t* pixels) {
     return true;
 }
 
-// A present that the display held until its retrace comes about one refresh after the last; one
-// that came much sooner was not held (no vertical sync, as on a virtual X server) and is held
-// here until the refresh is over. Frames thus come at the display's rate on every system.
+// Frames come at the display's rate even where the present does not wait for the retrace.
 void Pace() {
     const Clock::time_point now = Clock::now();
-    const Clock::time_point due = display.lastFlip + display.refresh;
-    if (now < due - display.refresh / PacingTolerance) {
-        std::this_thread::sleep_until(due);
-        display.lastFlip = due;
-    } else {
-        display.lastFlip = now;
-    }
+    display.lastFlip = Clock::time_point(Clock::duration(FramePacingFlipTime(
+        display.lastFlip.time_since_epoch().count(), display.refresh.count(), now.time_since_epoch().count())));
+    if (display.lastFlip > now) std::this_thread::sleep_until(display.lastFlip);
 }
 
 bool MakeTexture() {
@@ -322,5 +312,5 @@ bool SdlDisplayTakeFlipMark() {
 
 uint32_t SdlDisplayRefreshMillis() {
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(display.refresh).count();
-    return millis > 0 ? static_cast<uint32_t>(millis) : 1000 / DefaultRefreshRate;
+    return millis > 0 ? static_cast<uint32_t>(millis) : 1000 / FramePacingDefaultRate;
 }
