@@ -205,8 +205,9 @@ echo "Escape: ended after $ended_ms ms with exit code $exit_code"
 sleep 0.5
 stop "$record_pid"; record_pid=''
 "$dm2render" --embedded --seconds 60 -o "$work/rendering.wav" >/dev/null || fail "dm2render"
-"$probe" sound-exact "$work/recording.raw" "$work/rendering.wav" "$music_seconds" ||
-  fail "the sound is not the music, sample for sample"
+# Judged at the end, so that every figure of the run is reported either way.
+sound_exact=true
+"$probe" sound-exact "$work/recording.raw" "$work/rendering.wav" "$music_seconds" || sound_exact=false
 
 echo "== run 2: without the focus, then close the window"
 start_show
@@ -222,5 +223,6 @@ close_ms=$(now_ms)
 wait_show_end "$close_ms" "$exit_bound_ms"
 echo "close: ended after $ended_ms ms with exit code $exit_code"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after closing the window"
+$sound_exact || fail "the sound is not the music, sample for sample"
 passed=true
 echo "win32 e2e: passed"
