@@ -4,7 +4,8 @@
 # and the text moving, at the pace of the display's refresh) and hears (the music, sample for
 # sample as dm2render renders it, without a drop-out), that the show uses little of the processor
 # and next to none without the focus, and that Escape, and closing the window, end the show with
-# exit code 0 in bounded time. Wine's flips do not wait for a retrace: the show paces itself.
+# exit code 0 in bounded time, and a display that cannot be taken with a message and exit code 1.
+# Wine's flips do not wait for a retrace: the show paces itself.
 # Usage: win32_show.sh SHOW.exe PROBE PICTURE DM2RENDER
 set -euo pipefail
 
@@ -223,6 +224,23 @@ close_ms=$(now_ms)
 wait_show_end "$close_ms" "$exit_bound_ms"
 echo "close: ended after $ended_ms ms with exit code $exit_code"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after closing the window"
+
+echo "== run 3: a display that cannot be taken"
+# Without Direct3D, Wine has no flipping chain in video memory: the primary surface of the
+# display cannot be made, the show says so in a message box, and its exit code tells that it failed.
+stop "$notepad_pid"; notepad_pid=''
+wine reg add 'HKCU\Software\Wine\Direct3D' /v renderer /d gdi /f >>"$work/wineboot.log" 2>&1
+wine "$show_exe" >"$work/show.log" 2>&1 &
+show_pid=$!
+# The message box is the show's window that does not cover the screen.
+message_box() { xwininfo -root -tree | grep '"Morvex!"' | grep -qv ' 640x480+'; }
+wait_for $(( first_frame_ms / 1000 )) message_box || fail "no message box"
+box_ms=$(now_ms)
+"$probe" escape "$DISPLAY" || fail "could not press Escape"
+wait_show_end "$box_ms" "$exit_bound_ms"
+echo "failed start: ended after $ended_ms ms with exit code $exit_code"
+[ "$exit_code" -eq 1 ] || fail "exit code $exit_code after a failed start"
+
 $sound_exact || fail "the sound is not the music, sample for sample"
 passed=true
 echo "win32 e2e: passed"
