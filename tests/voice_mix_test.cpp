@@ -29,7 +29,7 @@ std::vector<StereoSample> ShowFrames(const LoadedImage& image) {
     std::vector<StereoSample> frames;
     for (uint32_t t = 0; t < Ticks; ++t) {
         RenderTicks(1);
-        frames.insert(frames.end(), paulaState.OutputBlock, paulaState.OutputBlock + FramesPerTick);
+        frames.insert(frames.end(), paulaState.outputBlock, paulaState.outputBlock + FramesPerTick);
     }
     return frames;
 }

@@ -7,6 +7,7 @@
 #include "tools/play/playback.h"
 #include "tools/play/status_line.h"
 #include "tools/play/terminal.h"
+#include "tools/render/sound_options.h"
 #include "tools/render/voice_numbers.h"
 
 #include <SDL.h>
@@ -28,10 +29,8 @@ constexpr uint32_t DrainMs = 3 * DeviceFrames * 1000 / OutputRate;
 
 struct PlayRequest {
     std::vector<std::string> files;
-    uint32_t loops = 1;
     bool noUi = false;
-    AmigaModel model = AmigaModel::None;
-    bool led = false;
+    SoundOptions sound;
 };
 
 enum class PlayEnd : uint8_t { Ended, Next, Previous, Quit };
@@ -46,13 +45,11 @@ struct Listener {
 
 int ParseArguments(int argc, char** argv, PlayRequest& request) {
     cxxopts::Options options("dm2play", "Plays music modules through the speakers, exactly as the show plays them.");
-    options.custom_help("[--loops N] [--no-ui] [--amiga a500|a1200] [--led]");
+    options.custom_help("[--loops N] [--no-ui] [--amiga a500|a1200] [--led] FILE...");
     options.positional_help("FILE...");
-    options.add_options()("loops", "play each song N times through its loop, then the next file (default 1)",
-                          cxxopts::value<uint32_t>(), "N")("no-ui", "no status line and no keys, as for a pipe")(
-        "amiga", "the low-pass filter of an Amiga 500's or 1200's audio output", cxxopts::value<std::string>(),
-        "MODEL")("led", "the switchable \"LED\" filter as well")("h,help", "show this help")(
+    options.add_options()("no-ui", "no status line and no keys, as for a pipe")("h,help", "show this help")(
         "files", "", cxxopts::value<std::vector<std::string>>());
+    SoundOptionsAdd(options, false);
     options.parse_positional({"files"});
     try {
         const auto args = options.parse(argc, argv);
@@ -67,12 +64,8 @@ int ParseArguments(int argc, char** argv, PlayRequest& request) {
         }
         if (!args.count("files")) throw cxxopts::exceptions::exception("no FILE given");
         request.files = args["files"].as<std::vector<std::string>>();
-        if (args.count("loops")) request.loops = args["loops"].as<uint32_t>();
-        if (request.loops == 0) throw cxxopts::exceptions::exception("--loops: give a number of passes from 1 up");
+        SoundOptionsRead(args, request.sound);
         request.noUi = args.count("no-ui") != 0;
-        request.led = args.count("led") != 0;
-        if (args.count("amiga") && !AmigaModelByName(args["amiga"].as<std::string>().c_str(), request.model))
-            throw cxxopts::exceptions::exception("--amiga: give a500 or a1200");
     } catch (const cxxopts::exceptions::exception& e) {
         return ArgumentError("dm2play", e.what());
     }
@@ -209,10 +202,10 @@ int main(int argc, char** argv) {
         std::cerr << "dm2play: no sound device: " << SDL_GetError() << '\n';
         return 1;
     }
-    AmigaFilterSetUp(playback.filter, request.model, request.led);
+    AmigaFilterSetUp(playback.filter, request.sound.model, request.sound.led);
     playback.heard = AllVoices;
     listener.ui = !request.noUi && isatty(STDOUT_FILENO) && TerminalTakeKeys();
-    const size_t bad = PlayFiles(request.files, request.loops, listener);
+    const size_t bad = PlayFiles(request.files, request.sound.loops, listener);
     TerminalRestore();
     SDL_CloseAudioDevice(listener.device);
     SDL_Quit();

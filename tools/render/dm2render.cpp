@@ -6,11 +6,15 @@
 #include "tools/common/tool_arguments.h"
 #include "tools/common/wav_file.h"
 #include "tools/render/render_module.h"
+#include "tools/render/song_length.h"
+#include "tools/render/song_render.h"
+#include "tools/render/voice_numbers.h"
 
 #include <cxxopts.hpp>
 
 #include <unistd.h>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -20,6 +24,8 @@ struct RenderRequest {
     bool embedded = false;
     std::string output;
     uint64_t ticks = 0;
+    bool ticksGiven = false;  // false: the song's passes, once measured
+    SoundOptions sound;
 };
 
 constexpr uint64_t ProgressEveryTicks = 500;
@@ -27,21 +33,26 @@ constexpr uint64_t ProgressEveryTicks = 500;
 // Parses the command line; returns 0 to go on, or the exit code to leave with.
 int ParseArguments(int argc, char** argv, RenderRequest& request) {
     cxxopts::Options options("dm2render",
-                             "Renders the first ticks of a music module into a WAV file "
-                             "(PCM, 16-bit stereo, 44100 Hz), exactly as the show plays them.");
-    options.custom_help("(MODULE | --embedded) (--ticks N | --seconds S) -o OUT.wav");
+                             "Renders a music module into a WAV file (PCM, 16-bit stereo, 44100 Hz), exactly as "
+                             "the show plays it: one pass of the song to its loop, or the ticks or seconds asked for.");
+    options.custom_help("(MODULE | --embedded) [--ticks N | --seconds S | --loops N] (-o OUT.wav | --stems DIR)");
     options.positional_help("");
     options.add_options()("ticks", "render N ticks of 882 frames (50 ticks a second)", cxxopts::value<uint64_t>(), "N")(
         "seconds", "render S seconds, that is S x 50 ticks", cxxopts::value<uint64_t>(), "S")(
         "embedded", "render the show's own module instead of a file")(
         "o,output", "the WAV file to write; - writes it to standard output", cxxopts::value<std::string>(), "OUT")(
         "h,help", "show this help")("module", "", cxxopts::value<std::string>());
+    SoundOptionsAdd(options, true);
     options.parse_positional({"module"});
     try {
         const auto args = options.parse(argc, argv);
         if (args.count("help")) {
             std::cout << options.help()
-                      << "\nErrors name the file and the problem on one line and exit with 1;"
+                      << "\nA song ends where every track comes back to a line it has played; one that does not"
+                         " within "
+                      << SongCapTicks / TicksPerSecond / 60
+                      << " minutes\nends there. Only --fade, --mute, --solo, --amiga and --led change the show's"
+                         " samples.\nErrors name the file and the problem on one line and exit with 1;"
                          " no output file is left behind.\n";
             return -1;
         }
@@ -49,15 +60,17 @@ int ParseArguments(int argc, char** argv, RenderRequest& request) {
             throw cxxopts::exceptions::exception("no MODULE given (or --embedded)");
         if (args.count("module") + args.count("embedded") == 2)
             throw cxxopts::exceptions::exception("give MODULE or --embedded, not both");
-        if (!args.count("output"))
-            throw cxxopts::exceptions::exception("no output given (-o OUT.wav, or -o - for standard output)");
-        if (args.count("ticks") + args.count("seconds") != 1)
-            throw cxxopts::exceptions::exception("give exactly one of --ticks and --seconds");
+        SoundOptionsRead(args, request.sound);
+        if (!args.count("output") && request.sound.stemsDir.empty())
+            throw cxxopts::exceptions::exception("no output given (-o OUT.wav, -o - for standard output, or --stems DIR)");
+        if (args.count("ticks") + args.count("seconds") + (request.sound.loopsGiven ? 1 : 0) > 1)
+            throw cxxopts::exceptions::exception("give at most one of --ticks, --seconds and --loops");
         request.embedded = args.count("embedded") != 0;
         if (!request.embedded) request.module = args["module"].as<std::string>();
-        request.output = args["output"].as<std::string>();
-        request.ticks =
-            args.count("ticks") ? args["ticks"].as<uint64_t>() : args["seconds"].as<uint64_t>() * TicksPerSecond;
+        if (args.count("output")) request.output = args["output"].as<std::string>();
+        if (args.count("ticks")) request.ticks = args["ticks"].as<uint64_t>();
+        if (args.count("seconds")) request.ticks = args["seconds"].as<uint64_t>() * TicksPerSecond;
+        request.ticksGiven = args.count("ticks") + args.count("seconds") != 0;
         if (request.ticks > WavMaxFrames / FramesPerTick)
             throw cxxopts::exceptions::exception("too long for a WAV file (at most " +
                                                  std::to_string(WavMaxFrames / FramesPerTick) + " ticks)");
@@ -72,19 +85,85 @@ void ShowProgress(uint64_t done, uint64_t total) {
                  static_cast<unsigned long long>(total / TicksPerSecond));
 }
 
-bool RenderInto(OutputFile& out, uint64_t ticks) {
-    const bool progress = isatty(STDERR_FILENO) && ticks >= 2 * ProgressEveryTicks;
+struct WavOutput {
+    std::string name;
+    OutputFile file;
+    bool open = false;
+    bool failed = false;
+};
+
+bool OpenWav(WavOutput& out, const std::string& path, uint64_t ticks, std::string& error) {
+    out.name = path == "-" ? std::string("standard output") : path;
+    if (!OutputOpen(out.file, path, error)) return false;
+    out.open = true;
     const auto header = WavHeader(static_cast<uint32_t>(ticks * FramesPerTick));
-    if (!OutputWrite(out, header.data(), header.size())) return false;
-    for (uint64_t done = 0; done < ticks;) {
-        const auto count = static_cast<uint32_t>(ticks - done < TicksPerBlock ? ticks - done : TicksPerBlock);
-        RenderTicks(count);
-        if (!OutputWrite(out, paulaState.outputBlock, count * FramesPerTick * BytesPerFrame)) return false;
-        done += count;
-        if (progress && done % ProgressEveryTicks == 0) ShowProgress(done, ticks);
+    if (OutputWrite(out.file, header.data(), header.size())) return true;
+    error = out.name + ": write failed";
+    return false;
+}
+
+FrameSink SinkInto(WavOutput& out) {
+    return [&out](const StereoSample* frames, uint32_t count) {
+        out.failed = !OutputWrite(out.file, frames, count * BytesPerFrame);
+        return !out.failed;
+    };
+}
+
+// The WAV files asked for: -o, and one per voice heard under --stems.
+bool OpenOutputs(const RenderRequest& request, uint64_t ticks, WavOutput (&outputs)[1 + VoiceCount],
+                 SongRender& render, std::string& error) {
+    if (!request.output.empty()) {
+        if (!OpenWav(outputs[0], request.output, ticks, error)) return false;
+        render.mix = SinkInto(outputs[0]);
+    }
+    if (request.sound.stemsDir.empty()) return true;
+    std::error_code made;
+    std::filesystem::create_directory(request.sound.stemsDir, made);
+    const VoiceSet heard = VoicesHeard(request.sound.muted, request.sound.solo);
+    for (uint32_t v = 0; v < VoiceCount; ++v) {
+        if ((heard >> v & 1) == 0) continue;
+        const std::string path = request.sound.stemsDir + "/voice" + std::to_string(v + 1) + ".wav";
+        if (!OpenWav(outputs[1 + v], path, ticks, error)) return false;
+        render.stems[v] = SinkInto(outputs[1 + v]);
+    }
+    return true;
+}
+
+void DiscardAll(WavOutput (&outputs)[1 + VoiceCount]) {
+    for (WavOutput& out : outputs)
+        if (out.open) OutputDiscard(out.file);
+}
+
+bool CommitAll(WavOutput (&outputs)[1 + VoiceCount], std::string& error) {
+    for (WavOutput& out : outputs) {
+        if (!out.open) continue;
+        out.open = false;
+        if (!OutputCommit(out.file, error)) {
+            DiscardAll(outputs);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Render(const RenderRequest& request, uint64_t ticks, std::string& error) {
+    WavOutput outputs[1 + VoiceCount];
+    SongRender render;
+    if (!OpenOutputs(request, ticks, outputs, render, error)) {
+        DiscardAll(outputs);
+        return false;
+    }
+    const bool progress = isatty(STDERR_FILENO) && ticks >= 2 * ProgressEveryTicks;
+    if (progress) render.progress = [ticks](uint64_t done) { ShowProgress(done, ticks); };
+    if (!RenderSong(ticks, request.sound, render)) {
+        if (progress) std::fputs("\n", stderr);
+        for (const WavOutput& out : outputs)
+            if (out.failed) error = out.name + ": write failed";
+        DiscardAll(outputs);
+        return false;
     }
     if (progress) std::fputs("\n", stderr);
-    return true;
+    return CommitAll(outputs, error);
 }
 
 }  // namespace
@@ -99,19 +178,12 @@ int main(int argc, char** argv) {
         std::cerr << "dm2render: " << error << '\n';
         return 1;
     }
-
-    OutputFile out;
-    if (!OutputOpen(out, request.output, error)) {
-        std::cerr << "dm2render: " << error << '\n';
-        return 1;
+    uint64_t ticks = request.ticks;
+    if (!request.ticksGiven) {
+        ticks = SongTicks(SongMeasure(), request.sound.loops);
+        RestartModule(module);
     }
-    if (!RenderInto(out, request.ticks)) {
-        OutputDiscard(out);
-        std::cerr << "dm2render: " << (request.output == "-" ? std::string("standard output") : request.output)
-                  << ": write failed\n";
-        return 1;
-    }
-    if (!OutputCommit(out, error)) {
+    if (!Render(request, ticks, error)) {
         std::cerr << "dm2render: " << error << '\n';
         return 1;
     }

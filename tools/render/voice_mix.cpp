@@ -11,19 +11,19 @@ StereoAccumulator VoiceMix[VoiceCount][FramesPerTick];
 void RenderVoicesTick() {
     if (paulaState.tickCallback != nullptr) paulaState.tickCallback();
     for (uint32_t v = 0; v < VoiceCount; ++v) {
-        std::memset(paulaState.MixBuffer, 0, sizeof paulaState.MixBuffer);
+        std::memset(paulaState.mixBuffer, 0, sizeof paulaState.mixBuffer);
         MixVoice(paulaState.voices[v]);
-        std::memcpy(VoiceMix[v], paulaState.MixBuffer, sizeof paulaState.MixBuffer);
+        std::memcpy(VoiceMix[v], paulaState.mixBuffer, sizeof paulaState.mixBuffer);
     }
 }
 
 void ConvertVoices(VoiceSet voices, StereoSample* out) {
-    std::memset(paulaState.MixBuffer, 0, sizeof paulaState.MixBuffer);
+    std::memset(paulaState.mixBuffer, 0, sizeof paulaState.mixBuffer);
     for (uint32_t v = 0; v < VoiceCount; ++v) {
         if ((voices >> v & 1) == 0) continue;
         for (uint32_t f = 0; f < FramesPerTick; ++f) {
-            paulaState.MixBuffer[f].left += VoiceMix[v][f].left;
-            paulaState.MixBuffer[f].right += VoiceMix[v][f].right;
+            paulaState.mixBuffer[f].left += VoiceMix[v][f].left;
+            paulaState.mixBuffer[f].right += VoiceMix[v][f].right;
         }
     }
     paulaState.outputCursor = out;
