@@ -45,7 +45,7 @@ struct Listener {
 
 int ParseArguments(int argc, char** argv, PlayRequest& request) {
     cxxopts::Options options("dm2play", "Plays music modules through the speakers, exactly as the show plays them.");
-    options.custom_help("[--loops N] [--no-ui] [--amiga a500|a1200] [--led] FILE...");
+    options.custom_help("[--loops N] [--no-ui] [--amiga a500|a1200] [--led]");
     options.positional_help("FILE...");
     options.add_options()("no-ui", "no status line and no keys, as for a pipe")("h,help", "show this help")(
         "files", "", cxxopts::value<std::vector<std::string>>());
