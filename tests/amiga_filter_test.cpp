@@ -19,7 +19,8 @@ double MeasuredGain(AmigaModel model, bool led, double hz) {
     AmigaFilterSetUp(filter, model, led);
     std::vector<StereoSample> frames(OutputRate);
     for (uint32_t f = 0; f < frames.size(); ++f) {
-        const auto s = static_cast<int16_t>(std::lround(Amplitude * std::sin(2 * std::numbers::pi * hz * f / OutputRate)));
+        const auto s =
+            static_cast<int16_t>(std::lround(Amplitude * std::sin(2 * std::numbers::pi * hz * f / OutputRate)));
         frames[f] = {s, static_cast<int16_t>(-s)};
     }
     AmigaFilterRun(filter, frames.data(), static_cast<uint32_t>(frames.size()));

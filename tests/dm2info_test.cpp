@@ -69,7 +69,8 @@ TEST(Dm2Info, TagAfterPlayerCodeSongWithoutLoopAndErrors) {
     EXPECT_NE(run.out.find("tag \".FNL\" at offset 3014, after the player code\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("song         does not loop within 600.00 s; played for that long\n"), std::string::npos)
         << run.out;
-    EXPECT_EQ(run.err, "dm2info: " + (dir / "junk.dm2").string() + ": not a module: no \".FNL\" tag at offset 0 or 3014\n");
+    EXPECT_EQ(run.err,
+              "dm2info: " + (dir / "junk.dm2").string() + ": not a module: no \".FNL\" tag at offset 0 or 3014\n");
 
     const ToolRun none = RunTool(Tool);
     EXPECT_EQ(none.exitCode, 1);

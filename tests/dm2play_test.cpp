@@ -123,8 +123,15 @@ TEST(Dm2Play, KeysAndTheStatusLine) {
     EXPECT_EQ(keys[1].voice, 1);
     EXPECT_EQ(keys[2].voice, 3);
 
-    PlayStatus status{"/music/a-rather-long-module-name.dm2", 11, 40, 7, 42 * TicksPerSecond + 20,
-                      112 * TicksPerSecond, {32767, 0, 4096, 32767}, 0b0111, false};
+    PlayStatus status{"/music/a-rather-long-module-name.dm2",
+                      11,
+                      40,
+                      7,
+                      42 * TicksPerSecond + 20,
+                      112 * TicksPerSecond,
+                      {32767, 0, 4096, 32767},
+                      0b0111,
+                      false};
     const std::string line = StatusLine(status);
     EXPECT_EQ(line, "> ~module-name.dm2 012/040 07 0:42/1:52 1[######] 2[      ] 3[####  ] 4[muted-]");
     EXPECT_LE(line.size(), 80u);

@@ -132,8 +132,8 @@ TEST(Dm2RenderSong, RefusesBadOptionsNamingThemAndLeavesNoStems) {
         EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.message) << c.arguments;
     }
     std::ofstream(dir / "taken") << "a file where the folder would go";
-    const ToolRun run = RunTool(Tool + " " + Module + " --stems " + (dir / "taken").string() + " -o " +
-                                (dir / "mix.wav").string());
+    const ToolRun run =
+        RunTool(Tool + " " + Module + " --stems " + (dir / "taken").string() + " -o " + (dir / "mix.wav").string());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find((dir / "taken").string() + "/voice1.wav: cannot write"), std::string::npos) << run.err;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "nothing but the file we made";

@@ -42,10 +42,12 @@ TEST(SongLength, FindsTheTickTheSongRepeatsFromAndTheEndOfOnePass) {
         {"all loop to the start", Tracks({2, 2, 2, 2}, {0, 0, 0, 0}), {0, 2 * EntryTicks, true}},
         {"all loop to entry 1", Tracks({3, 3, 3, 3}, {1, 1, 1, 1}), {EntryTicks, 3 * EntryTicks, true}},
         {"tracks of 2 and 3 entries meet after 6", Tracks({2, 3, 3, 3}, {0, 0, 0, 0}), {0, 6 * EntryTicks, true}},
-        {"loops of 4, 3 and 2 entries, the last from entry 3", Tracks({5, 4, 3, 5}, {1, 1, 1, 3}),
+        {"loops of 4, 3 and 2 entries, the last from entry 3",
+         Tracks({5, 4, 3, 5}, {1, 1, 1, 3}),
          {3 * EntryTicks, 15 * EntryTicks, true}},
         {"a speed command halves the lines", std::move(faster), {EntryTicks / 2, EntryTicks, true}},
-        {"loops of 211 and 223 entries meet past the cap", Tracks({211, 223, 1, 1}, {0, 0, 0, 0}),
+        {"loops of 211 and 223 entries meet past the cap",
+         Tracks({211, 223, 1, 1}, {0, 0, 0, 0}),
          {0, SongCapTicks, false}},
     };
     for (const Case& c : cases) {

@@ -83,8 +83,8 @@ TEST(VoiceMix, VoiceListsAndWhatIsHeard) {
         VoiceSet voices;
     };
     const Case cases[] = {
-        {"1", true, 1}, {"1,3", true, 5}, {"4,2,4", true, 10}, {"", false, 0},   {"0", false, 0},
-        {"5", false, 0}, {"1,", false, 0}, {"12", false, 0},   {"a", false, 0}, {",1", false, 0},
+        {"1", true, 1},  {"1,3", true, 5}, {"4,2,4", true, 10}, {"", false, 0},  {"0", false, 0},
+        {"5", false, 0}, {"1,", false, 0}, {"12", false, 0},    {"a", false, 0}, {",1", false, 0},
     };
     for (const Case& c : cases) {
         VoiceSet voices = 0;

@@ -76,8 +76,11 @@ void AmigaFilterRun(AmigaFilter& filter, StereoSample* frames, uint32_t count) {
 
 bool AmigaModelByName(const char* name, AmigaModel& model) {
     const std::string_view given(name);
-    if (given == "a500") model = AmigaModel::A500;
-    else if (given == "a1200") model = AmigaModel::A1200;
-    else return false;
+    if (given == "a500")
+        model = AmigaModel::A500;
+    else if (given == "a1200")
+        model = AmigaModel::A1200;
+    else
+        return false;
     return true;
 }

@@ -48,8 +48,8 @@ std::string Instrument(const InstrumentInfo& in) {
         out << ",\"sample\":" << in.sampleNumber << ",\"repeatStart\":" << in.repeatStart
             << ",\"repeatBytes\":" << in.repeatBytes;
     } else {
-        out << ",\"tableDelay\":" << in.tableDelay << ",\"soundTable\":"
-            << Array(in.soundTable, [](uint8_t w) { return std::to_string(w); });
+        out << ",\"tableDelay\":" << in.tableDelay
+            << ",\"soundTable\":" << Array(in.soundTable, [](uint8_t w) { return std::to_string(w); });
     }
     out << ",\"envelope\":" << Shape(in.envelope) << ",\"vibrato\":" << Shape(in.vibrato)
         << ",\"pitchBend\":" << in.pitchBend << "}";
@@ -58,9 +58,11 @@ std::string Instrument(const InstrumentInfo& in) {
 
 std::string Track(const TrackInfo& track) {
     return "{\"loopEntry\":" + std::to_string(track.loopEntry) + ",\"entries\":" +
-           Array(track.entries, [](const TrackEntryInfo& e) {
-               return "{\"block\":" + std::to_string(e.block) + ",\"transpose\":" + std::to_string(e.transpose) + "}";
-           }) +
+           Array(track.entries,
+                 [](const TrackEntryInfo& e) {
+                     return "{\"block\":" + std::to_string(e.block) + ",\"transpose\":" + std::to_string(e.transpose) +
+                            "}";
+                 }) +
            "}";
 }
 

@@ -41,8 +41,8 @@ std::string SoundTable(const std::vector<uint8_t>& table) {
 std::string ShapeText(const std::array<ShapeEntry, 5>& shape) {
     std::string text;
     for (const ShapeEntry& e : shape)
-        text += (text.empty() ? "" : " ") + std::to_string(e[0]) + "/" + std::to_string(e[1]) + "/" +
-                std::to_string(e[2]);
+        text +=
+            (text.empty() ? "" : " ") + std::to_string(e[0]) + "/" + std::to_string(e[1]) + "/" + std::to_string(e[2]);
     return text;
 }
 
@@ -72,8 +72,7 @@ std::string ModuleInfoText(const ModuleInfo& info) {
         << (info.tagOffset != 0 ? ", after the player code" : "") << "\n";
     if (info.song.loops) {
         out << "song         " << Seconds(info.song.endTick) << " (" << info.song.endTick
-            << " ticks), then repeats from " << Seconds(info.song.loopTick) << " (tick " << info.song.loopTick
-            << ")\n";
+            << " ticks), then repeats from " << Seconds(info.song.loopTick) << " (tick " << info.song.loopTick << ")\n";
     } else {
         out << "song         does not loop within " << Seconds(info.song.endTick) << "; played for that long\n";
     }

@@ -17,7 +17,8 @@ constexpr uint32_t KeptTableEntries = SlotKeptBytes - SlotSoundTable;
 std::array<ShapeEntry, 5> Shape(const uint8_t* slot, uint32_t offset) {
     std::array<ShapeEntry, 5> shape{};
     for (uint32_t k = 0; k < shape.size(); ++k)
-        shape[k] = {slot[offset + EntryBytes * k], slot[offset + EntryBytes * k + 1], slot[offset + EntryBytes * k + 2]};
+        shape[k] = {slot[offset + EntryBytes * k], slot[offset + EntryBytes * k + 1],
+                    slot[offset + EntryBytes * k + 2]};
     return shape;
 }
 

@@ -8,13 +8,13 @@
 
 struct PlayStatus {
     std::string file;
-    uint32_t entry;        // the first track's entry, from 0
-    uint32_t entries;      // entries in the first track
-    uint32_t line;         // the line last played, 0 to 15
-    uint64_t tick;         // ticks played
-    uint64_t totalTicks;   // ticks this file plays for
+    uint32_t entry;             // the first track's entry, from 0
+    uint32_t entries;           // entries in the first track
+    uint32_t line;              // the line last played, 0 to 15
+    uint64_t tick;              // ticks played
+    uint64_t totalTicks;        // ticks this file plays for
     int32_t peaks[VoiceCount];  // 0 to 32767
-    uint8_t heard;         // bit v: voice v is heard
+    uint8_t heard;              // bit v: voice v is heard
     bool paused;
 };
 

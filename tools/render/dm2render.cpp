@@ -62,7 +62,8 @@ int ParseArguments(int argc, char** argv, RenderRequest& request) {
             throw cxxopts::exceptions::exception("give MODULE or --embedded, not both");
         SoundOptionsRead(args, request.sound);
         if (!args.count("output") && request.sound.stemsDir.empty())
-            throw cxxopts::exceptions::exception("no output given (-o OUT.wav, -o - for standard output, or --stems DIR)");
+            throw cxxopts::exceptions::exception(
+                "no output given (-o OUT.wav, -o - for standard output, or --stems DIR)");
         if (args.count("ticks") + args.count("seconds") + (request.sound.loopsGiven ? 1 : 0) > 1)
             throw cxxopts::exceptions::exception("give at most one of --ticks, --seconds and --loops");
         request.embedded = args.count("embedded") != 0;
@@ -110,8 +111,8 @@ FrameSink SinkInto(WavOutput& out) {
 }
 
 // The WAV files asked for: -o, and one per voice heard under --stems.
-bool OpenOutputs(const RenderRequest& request, uint64_t ticks, WavOutput (&outputs)[1 + VoiceCount],
-                 SongRender& render, std::string& error) {
+bool OpenOutputs(const RenderRequest& request, uint64_t ticks, WavOutput (&outputs)[1 + VoiceCount], SongRender& render,
+                 std::string& error) {
     if (!request.output.empty()) {
         if (!OpenWav(outputs[0], request.output, ticks, error)) return false;
         render.mix = SinkInto(outputs[0]);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-// `bytes` keeps the module (a file's, or a copy of the show's) in place while it plays. On failure returns false with `error`
-// naming the file and the problem.
+// `bytes` keeps the module (a file's, or a copy of the show's) in place while it plays. On failure returns false with
+// `error` naming the file and the problem.
 bool StartModule(bool embedded, const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 // Starts a module already read by StartModule again from its first tick.
 void RestartModule(const std::vector<uint8_t>& bytes);

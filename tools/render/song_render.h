@@ -12,8 +12,8 @@ using FrameSink = std::function<bool(const StereoSample* frames, uint32_t count)
 using RenderProgress = std::function<void(uint64_t done)>;
 
 struct SongRender {
-    FrameSink mix;                       // the full render; may be empty when only stems are wanted
-    FrameSink stems[VoiceCount];         // one per voice; empty for a voice not written
+    FrameSink mix;                // the full render; may be empty when only stems are wanted
+    FrameSink stems[VoiceCount];  // one per voice; empty for a voice not written
     RenderProgress progress;
 };
 

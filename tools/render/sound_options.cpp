@@ -19,8 +19,8 @@ VoiceSet Voices(const cxxopts::ParseResult& args, const char* option) {
 void SoundOptionsAdd(cxxopts::Options& options, bool render) {
     options.add_options()("loops", "play the song N times through its loop (default 1)", cxxopts::value<uint32_t>(),
                           "N")("amiga", "the low-pass filter of an Amiga 500's or 1200's audio output (a500, a1200)",
-                               cxxopts::value<std::string>(), "MODEL")(
-        "led", "the Amiga's switchable \"LED\" filter as well");
+                               cxxopts::value<std::string>(),
+                               "MODEL")("led", "the Amiga's switchable \"LED\" filter as well");
     if (!render) return;
     options.add_options()("fade", "fade out over the last S seconds", cxxopts::value<double>(), "S")(
         "mute", "leave out these voices, numbered 1 to 4 (1,3)", cxxopts::value<std::string>(), "LIST")(
