@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh build|test
 set -euo pipefail
 
-build=(cmake make g++ pkg-config libcxxopts-dev libpng-dev libsdl2-dev)
+build=(cmake make g++ pkg-config libcxxopts-dev libpng-dev libsdl2-dev ffmpeg)
 # The Windows executable: the MinGW-w64 cross compiler, then Wine (32-bit, with the Mesa drivers
 # its DirectDraw draws through), a virtual X server and a sound server to run it under.
 win32=(g++-mingw-w64-i686 binutils-mingw-w64-i686)

@@ -9,6 +9,7 @@
 #include "platform/headless/headless_sound.h"
 #include "platform/headless/headless_window.h"
 #include "shell/entry.h"
+#include "tools/capture/video_file.h"
 #include "tools/common/output_file.h"
 #include "tools/common/png_file.h"
 #include "tools/common/tool_arguments.h"
@@ -42,6 +43,7 @@ struct CaptureRequest {
     std::optional<double> escapeAt;
     std::optional<double> closeAt;
     std::optional<Span> focusLoss;
+    std::string video;
 };
 
 struct CaptureRun {
@@ -50,6 +52,10 @@ struct CaptureRun {
     uint32_t lastWritten;  // number of the last frame written, 0 when none
     bool progress;
     double seconds;
+    VideoFile video;
+    bool filming;
+    std::optional<double> firstFrame;  // seconds from the start of the program to the first frame presented
+    std::optional<double> soundStart;  // and to the first sound played
 };
 
 CaptureRun run;
@@ -92,7 +98,8 @@ int ParseArguments(int argc, char** argv, CaptureRequest& request) {
         "escape-at", "press Escape at this time", cxxopts::value<std::string>(), "SECONDS")(
         "close-at", "close the window at this time", cxxopts::value<std::string>(), "SECONDS")(
         "focus-loss", "another program takes the focus and the display from FROM to TO", cxxopts::value<std::string>(),
-        "FROM-TO")("h,help", "show this help");
+        "FROM-TO")("video", "also write the show as a video: H.264 at the refresh rate, the sound as AAC (needs FFmpeg)",
+                   cxxopts::value<std::string>(), "OUT.mp4")("h,help", "show this help");
     try {
         const auto args = options.parse(argc, argv);
         if (args.count("help")) {
@@ -116,6 +123,7 @@ int ParseArguments(int argc, char** argv, CaptureRequest& request) {
         if (args.count("escape-at")) request.escapeAt = Seconds(args["escape-at"].as<std::string>(), "--escape-at");
         if (args.count("close-at")) request.closeAt = Seconds(args["close-at"].as<std::string>(), "--close-at");
         if (args.count("focus-loss")) request.focusLoss = FocusLoss(args["focus-loss"].as<std::string>());
+        if (args.count("video")) request.video = args["video"].as<std::string>();
     } catch (const cxxopts::exceptions::exception& e) {
         return ArgumentError("morvex-capture", e.what());
     }
@@ -123,6 +131,7 @@ int ParseArguments(int argc, char** argv, CaptureRequest& request) {
 }
 
 [[noreturn]] void Fail(const std::string& message) {
+    if (run.filming) VideoDiscard(run.video);
     std::fprintf(stderr, "%smorvex-capture: %s\n", run.progress ? "\n" : "", message.c_str());
     std::fflush(nullptr);
     std::_Exit(1);
@@ -140,7 +149,18 @@ void WriteFrame(uint32_t number, const uint8_t* rgb) {
     run.lastWritten = number;
 }
 
+// The video gets every frame; it notes where the sound begins, from what the device has played.
+void FilmFrame(const uint8_t* rgb) {
+    const double now = static_cast<double>(HeadlessNowMicros()) / 1e6;
+    const size_t played = HeadlessSoundCapture().size() / BytesPerFrame;
+    if (!run.firstFrame) run.firstFrame = now;
+    if (!run.soundStart && played > 0) run.soundStart = now - static_cast<double>(played) / OutputRate;
+    if (!VideoFrame(run.video, rgb, size_t{HeadlessWidth} * HeadlessHeight * 3))
+        Fail(run.video.path + ": FFmpeg stopped taking frames");
+}
+
 void OnFrame(uint32_t number, const uint8_t* rgb) {
+    if (run.filming) FilmFrame(rgb);
     if (number % run.every == 0) WriteFrame(number, rgb);
     if (run.progress && number % RefreshRate == 0)
         std::fprintf(stderr, "\rmorvex-capture: %.0f of %.0f s", static_cast<double>(HeadlessNowMicros()) / 1e6,
@@ -169,6 +189,14 @@ void OnExit(uint32_t code) {
     const std::string summary = "frames=" + std::to_string(frames) + "\nexit_code=" + std::to_string(code) +
                                 "\nmessage=" + HeadlessWindowState().messageText + "\n";
     WriteFile("run.txt", summary.data(), summary.size(), nullptr, 0);
+    if (run.filming) {
+        if (run.progress) std::fputs("\nmorvex-capture: making the video", stderr);
+        std::string wav(header.begin(), header.end());
+        wav.append(sound.begin(), sound.begin() + static_cast<ptrdiff_t>(sound.size() / BytesPerFrame * BytesPerFrame));
+        std::string error;
+        run.filming = false;
+        if (!VideoFinish(run.video, wav, run.soundStart.value_or(0) - run.firstFrame.value_or(0), error)) Fail(error);
+    }
     if (run.progress) std::fputs("\n", stderr);
 }
 
@@ -190,6 +218,14 @@ int main(int argc, char** argv) {
     run.every = request.every;
     run.seconds = request.seconds;
     run.progress = isatty(STDERR_FILENO) != 0 && request.seconds >= 10;
+    if (!request.video.empty()) {
+        std::string failure;
+        if (!VideoOpen(run.video, request.video, HeadlessWidth, HeadlessHeight, RefreshRate, failure)) {
+            std::cerr << "morvex-capture: " << request.video << ": " << failure << "\n";
+            return 1;
+        }
+        run.filming = true;
+    }
 
     HeadlessReset();
     HeadlessSetRefreshRate(RefreshRate);
