@@ -2,11 +2,11 @@
 
 #include "tools/common/output_file.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -38,8 +38,10 @@ bool Spawn(std::vector<std::string> words, int input, pid_t& pid, std::string& e
     words.insert(words.begin(), {Program, "-hide_banner", "-loglevel", "error", "-y"});
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    else posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (input >= 0)
+        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     const std::vector<char*> argv = Arguments(words);
     const int failed = posix_spawnp(&pid, Program, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -105,10 +107,10 @@ bool VideoOpen(VideoFile& video, const std::string& path, uint32_t width, uint32
         return false;
     }
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    const bool started = Spawn({"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", std::to_string(rate), "-i",
-                                "-", "-c:v", "libx264", "-preset", "veryfast", "-crf", PictureQuality, "-pix_fmt",
-                                "yuv420p", Work(video, "picture.mp4")},
-                               pipeEnds[0], video.encoder, error);
+    const bool started = Spawn(
+        {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", std::to_string(rate), "-i", "-", "-c:v", "libx264",
+         "-preset", "veryfast", "-crf", PictureQuality, "-pix_fmt", "yuv420p", Work(video, "picture.mp4")},
+        pipeEnds[0], video.encoder, error);
     close(pipeEnds[0]);
     video.frames = pipeEnds[1];
     if (!started) {
@@ -131,7 +133,6 @@ bool VideoFrame(VideoFile& video, const uint8_t* rgb, size_t bytes) {
     return true;
 }
 
-
 bool VideoFinish(VideoFile& video, const std::string& wav, double soundOffsetSeconds, std::string& error) {
     close(video.frames);
     video.frames = -1;
@@ -139,7 +140,8 @@ bool VideoFinish(VideoFile& video, const std::string& wav, double soundOffsetSec
     video.encoder = -1;
     bool done = Wait(encoder, "encoding the picture", error);
     if (done) {
-        std::ofstream(Work(video, "sound.wav"), std::ios::binary).write(wav.data(), static_cast<std::streamsize>(wav.size()));
+        std::ofstream(Work(video, "sound.wav"), std::ios::binary)
+            .write(wav.data(), static_cast<std::streamsize>(wav.size()));
         pid_t muxer = -1;
         done = Spawn({"-i", Work(video, "picture.mp4"), "-i", Work(video, "sound.wav"), "-map", "0:v", "-map", "1:a",
                       "-c:v", "copy", "-af", SoundPlacement(soundOffsetSeconds), "-c:a", "aac", "-b:a", SoundRate,

@@ -12,7 +12,7 @@ struct VideoFile {
     std::string path;     // what the user named
     std::string workDir;  // private, removed at the end
     pid_t encoder = -1;
-    int frames = -1;      // the encoder's standard input
+    int frames = -1;  // the encoder's standard input
 };
 
 // Starts the encoder for `width` x `height` RGB frames at `rate` a second. Fails, naming FFmpeg,
