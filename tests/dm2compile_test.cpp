@@ -37,7 +37,8 @@ TEST(Dm2Compile, FailsWithFileAndLineAndWritesNothing) {
     const std::string out = " -o " + (dir / "out.dm2").string();
     const Case cases[] = {
         {(dir / "bad.src").string() + out, "bad.src:2: waveform w is already declared at line 1\n"},
-        {(dir / "missing.src").string() + out, "dm2compile: " + (dir / "missing.src").string() + ": cannot open\n"},
+        {(dir / "missing.src").string() + out,
+         "dm2compile: " + (dir / "missing.src").string() + ": cannot open: No such file or directory\n"},
         {(dir / "bad.src").string(), "dm2compile: no output given (-o MODULE)\n"},
         {out, "dm2compile: no SOURCE given\n"},
     };
@@ -53,7 +54,7 @@ TEST(Dm2Compile, FailsWithFileAndLineAndWritesNothing) {
 TEST(Dm2Compile, HelpNamesTheUsage) {
     const ToolRun run = RunTool(Tool + " --help");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.out.find("SOURCE -o MODULE"), std::string::npos);
+    EXPECT_NE(run.out.find("(SOURCE | -) -o MODULE"), std::string::npos);
 }
 
 }  // namespace

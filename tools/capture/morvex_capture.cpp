@@ -23,6 +23,7 @@
 #include <iostream>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ double EventTime(const std::string& option, const std::string& text, double seco
     const double at = MomentArgument(option, text, MaxSeconds);
     if (at > seconds)
         throw cxxopts::exceptions::exception(option + ": " + text + " is after the end of the run (--seconds " +
-                                             std::to_string(static_cast<uint64_t>(std::ceil(seconds))) + ")");
+                                             (std::ostringstream() << seconds).str() + ")");
     return at;
 }
 
