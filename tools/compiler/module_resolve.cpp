@@ -6,10 +6,8 @@
 
 namespace {
 
-constexpr uint32_t NoiseBytes = 64;  // the part of waveform 0 that the replayer renews every tick
 constexpr uint32_t MaxWaveforms = WaveformCount - 1;
 constexpr uint32_t MaxArpeggios = ArpeggioTableCount - 1;
-constexpr uint8_t CommandArpeggio = 8;
 
 // Declares the names of `items` from number `first` on; reports the first item past `limit`.
 template <typename Item>

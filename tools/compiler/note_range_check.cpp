@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr uint8_t ArpeggioRestart = 0x80;
-constexpr uint8_t CommandArpeggio = 8;
-
 std::string Signed(int32_t value) { return (value < 0 ? "" : "+") + std::to_string(value); }
 
 // What the channel carries from line to line.

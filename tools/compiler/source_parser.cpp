@@ -1,5 +1,6 @@
 #include "tools/compiler/source_parser.h"
 
+#include "replayer/module_format.h"
 #include "tools/compiler/note_names.h"
 #include "tools/compiler/sound_shapes.h"
 
@@ -12,23 +13,11 @@ namespace {
 
 using Tokens = std::vector<std::string>;
 
-constexpr uint32_t MaxWaveformBytes = 256;
 constexpr uint32_t MaxSampleBytes = 65534;  // repeat starts are 16-bit byte offsets
 constexpr uint32_t MaxAmp = 127;
 constexpr uint32_t MaxHz = 20000;
-constexpr uint32_t ArpeggioBytes = 16;
-constexpr uint8_t ArpeggioRestart = 0x80;
-constexpr uint32_t LinesPerBlock = 16;
-constexpr uint32_t EntryCount = 5;
-
-// The command bytes the replayer knows.
-constexpr uint8_t CommandSpeed = 1;
-constexpr uint8_t CommandBendUp = 3;
-constexpr uint8_t CommandBendDown = 4;
-constexpr uint8_t CommandSlide = 5;
-constexpr uint8_t CommandCap = 6;
-constexpr uint8_t CommandVolume = 7;
-constexpr uint8_t CommandArpeggio = 8;
+constexpr uint32_t LinesPerBlock = BlockBytes / LineBytes;
+constexpr uint32_t EntryCount = LastEntryIndex / EntryBytes + 1;
 
 struct CommandName {
     const char* name;
@@ -38,7 +27,7 @@ struct CommandName {
 };
 constexpr CommandName Commands[] = {
     {"speed", CommandSpeed, 1, 15},  {"bendup", CommandBendUp, 0, 255}, {"benddown", CommandBendDown, 0, 255},
-    {"slide", CommandSlide, 0, 255}, {"cap", CommandCap, 0, 63},        {"volume", CommandVolume, 0, 63},
+    {"slide", CommandSlide, 0, 255}, {"cap", CommandVolumeCap, 0, 63},  {"volume", CommandVolume, 0, 63},
 };
 
 // The words that begin a statement: never names, and a sign of a missing "end" inside another.
@@ -180,7 +169,7 @@ std::vector<int8_t> ParseWaveShape(Parser& p, const Tokens& t) {
     const std::string& shape = t[2];
     if (shape == "bytes") return p.ByteList(t, 3);
     Options options(p, t, 3);
-    const uint32_t length = options.Get("length", 2, MaxWaveformBytes, std::nullopt, " bytes");
+    const uint32_t length = options.Get("length", 2, WaveformBytes, std::nullopt, " bytes");
     std::vector<int8_t> bytes;
     if (shape == "harmonics") {
         const auto weights = options.List("weights");
@@ -229,7 +218,7 @@ std::vector<int8_t> ParseSampleShape(Parser& p, const Tokens& t) {
     } else if (shape == "pluck") {
         PluckShape pluck{};
         pluck.length = options.Get("length", 4, MaxSampleBytes, std::nullopt);
-        pluck.cycle = options.Get("cycle", 2, MaxWaveformBytes, std::nullopt);
+        pluck.cycle = options.Get("cycle", 2, WaveformBytes, std::nullopt);
         pluck.decay = options.Get("decay", 1, MaxSampleBytes, std::nullopt);
         pluck.harmonics = options.Get("harmonics", 1, 32, 8);
         pluck.amp = options.Get("amp", 1, MaxAmp, MaxAmp);
@@ -252,7 +241,7 @@ void ParseWaveform(Parser& p, const Tokens& t) {
     const size_t errors = p.diagnostics.errors.size();
     SourceWaveform wave{t[1], p.line, ParseWaveShape(p, t)};
     if (p.diagnostics.errors.size() != errors) return;  // its size would only repeat the fault
-    if (wave.bytes.size() > MaxWaveformBytes || wave.bytes.size() < 2 || wave.bytes.size() % 2 != 0)
+    if (wave.bytes.size() > WaveformBytes || wave.bytes.size() < 2 || wave.bytes.size() % 2 != 0)
         return p.Error("a waveform holds an even number of bytes from 2 to 256, not " +
                        std::to_string(wave.bytes.size()));
     p.source.waveforms.push_back(std::move(wave));
@@ -282,7 +271,7 @@ void ParseArpeggio(Parser& p, const Tokens& t) {
             arp.bytes.push_back(static_cast<uint8_t>(*v));
         }
     }
-    if (arp.bytes.size() > ArpeggioBytes) return p.Error("an arpeggio holds at most 16 steps");
+    if (arp.bytes.size() > ArpeggioTableBytes) return p.Error("an arpeggio holds at most 16 steps");
     p.source.arpeggios.push_back(std::move(arp));
 }
 

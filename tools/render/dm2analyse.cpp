@@ -103,10 +103,10 @@ void AnalyseTick(SideStats (&sides)[2], VoiceStats (&voices)[VoiceCount]) {
     for (uint32_t v = 0; v < VoiceCount; ++v) {
         PaulaVoice& voice = paulaState.voices[v];
         const bool busy = voice.on != 0 && voice.volume != 0 && voice.frequency != 0;
-        std::memset(paulaState.MixBuffer, 0, sizeof paulaState.MixBuffer);
+        std::memset(paulaState.mixBuffer, 0, sizeof paulaState.mixBuffer);
         MixVoice(voice);
         for (uint32_t f = 0; f < FramesPerTick; ++f) {
-            const StereoAccumulator& a = paulaState.MixBuffer[f];
+            const StereoAccumulator& a = paulaState.mixBuffer[f];
             const double share = static_cast<double>((a.left + a.right) >> 16);
             voices[v].sumSquares += share * share;
             total[f].left += a.left;

@@ -85,7 +85,7 @@ bool RenderInto(OutputFile& out, uint64_t ticks) {
     for (uint64_t done = 0; done < ticks;) {
         const auto count = static_cast<uint32_t>(ticks - done < TicksPerBlock ? ticks - done : TicksPerBlock);
         RenderTicks(count);
-        if (!OutputWrite(out, paulaState.OutputBlock, count * FramesPerTick * BytesPerFrame)) return false;
+        if (!OutputWrite(out, paulaState.outputBlock, count * FramesPerTick * BytesPerFrame)) return false;
         done += count;
         if (progress && done % ProgressEveryTicks == 0) ShowProgress(done, ticks);
     }

@@ -1,6 +1,6 @@
-#include "replayer/replayer_control.h"
+#include "audio/replayer_control.h"
 
-#include "paula/audio_host.h"
+#include "audio/audio_host.h"
 #include "replayer/offline_control.h"
 #include "replayer/sequencer.h"
 

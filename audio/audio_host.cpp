@@ -1,4 +1,4 @@
-#include "paula/audio_host.h"
+#include "audio/audio_host.h"
 
 #include "paula/block_render.h"
 #include "stream/wave_streamer.h"
@@ -19,5 +19,5 @@ void AudioStop() {
 void RenderBlock() {
     if (paulaState.initialised == 0) return;
     RenderTicks(TicksPerBlock);
-    StreamWrite(paulaState.OutputBlock);
+    StreamWrite(paulaState.outputBlock);
 }
