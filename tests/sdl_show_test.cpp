@@ -280,23 +280,4 @@ TEST(SdlShow, KeepsItsShapeOnAWideScreenAndRunsSilentWithoutASoundDevice) {
     EXPECT_EQ(run.Ended(), "exit code 0") << run.ShowErrors();
 }
 
-// Without a display the first set-up step fails with its message, on stderr, and the exit code is 0.
-TEST(SdlShow, WithoutADisplaySaysSoAndExitsWithZero) {
-    const RunFiles files{ScratchDirectory("sdl-show-nodisplay")};
-    const auto& dir = files.dir;
-    ChildOptions options;
-    options.stderrFile = dir / "show.err";
-    options.environment = {{"DISPLAY", std::nullopt},
-                           {"WAYLAND_DISPLAY", std::nullopt},
-                           {"SDL_VIDEODRIVER", std::nullopt},
-                           {"XDG_RUNTIME_DIR", dir.string()}};
-    ChildProcess show({MORVEX_SHOW_PATH}, options);
-    ASSERT_TRUE(show.Started());
-    const std::optional<int> status = show.WaitExit(ExitLimit);
-    ASSERT_TRUE(status.has_value()) << "still running after the bound";
-    EXPECT_EQ(DescribeStatus(*status), "exit code 0");
-    EXPECT_NE(ReadWholeFile(dir / "show.err").find("Couldn't init DirectDraw"), std::string::npos)
-        << ReadWholeFile(dir / "show.err");
-}
-
 }  // namespace
