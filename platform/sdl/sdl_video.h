@@ -13,6 +13,10 @@ extern bool sdlWindowed;
 bool SdlVideoUp();
 // The SDL window behind the program's window, null unless that window exists.
 SDL_Window* SdlWindow();
+// The SDL window behind the program's window, hidden: borderless over the given rectangle (the
+// display makes it full screen), or with --window a resizable window of the picture's size in the
+// middle of the desktop.
+SDL_Window* SdlCreateWindow(const char* title, int32_t x, int32_t y, int32_t width, int32_t height);
 // Puts the window in full screen, or in a resizable window of the picture's size in the middle
 // of the desktop, as sdlWindowed says; false when SDL refuses.
 bool SdlApplyWindowMode(SDL_Window* window);

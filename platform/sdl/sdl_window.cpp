@@ -59,8 +59,7 @@ SDL_Window* SdlWindow() {
 // focus, the window in front is the user's.
 bool HostWindowCreate(const char* title, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (!SdlVideoUp()) return false;
-    windows.window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
-    if (windows.window != nullptr && sdlWindowed) SdlApplyWindowMode(windows.window);
+    windows.window = SdlCreateWindow(title, x, y, width, height);
     return windows.window != nullptr;
 }
 
