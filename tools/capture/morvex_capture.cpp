@@ -99,7 +99,8 @@ int ParseArguments(int argc, char** argv, CaptureRequest& request) {
                              "rate), show.wav (every byte the sound device played, from the music's first frame, "
                              "16-bit stereo 44100 Hz) and run.txt (frames, exit_code, message, music_start: the "
                              "time in seconds of the music's first frame). Times are simulated seconds from the "
-                             "start of the program, such as 1.5.");
+                             "start of the program, such as 1.5. The exit code is the show's: 0 when it ended "
+                             "normally, 1 when it failed (its message is in run.txt).");
     options.custom_help(
         "--seconds S --out DIR [--every K] [--force] [--escape-at SECONDS | --close-at SECONDS] "
         "[--focus-loss FROM-TO]");
