@@ -62,9 +62,14 @@ TEST(Dm2Compile, UsualSlipsGiveOneLineEachAndAllShow) {
     const ToolRun run = RunTool(Tool + " " + (dir / "slips.src").string() + " -o " + (dir / "out.dm2").string());
     const std::string file = (dir / "slips.src").string();
     EXPECT_EQ(run.exitCode, 1);
+    // The faults of the names follow those of the lines; the broken instrument b gives no more.
     EXPECT_EQ(run.err, file + ":1: ';' does not start a comment: comments start with '#'\n" + file +
                            ":3: no 'end' closes this statement before line 7\n" + file +
-                           ":7: expected: instrument NAME synth, or instrument NAME sample SAMPLE\n");
+                           ":7: expected: instrument NAME synth, or instrument NAME sample SAMPLE\n" + file +
+                           ":5: waveform w has 32 bytes, fewer than the 64 bytes the instrument plays (its length 32 "
+                           "counts 16-bit words: length 16 plays 32 bytes)\n" +
+                           file + ":12: jump 5 goes to entry 5, but the table has 2 entries (0 to 1)\n" + file +
+                           ":14: tracks 0, 1, 2 and 3 are missing\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.dm2"));
     std::filesystem::remove_all(dir);
 }

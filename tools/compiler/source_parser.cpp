@@ -393,6 +393,7 @@ enum class Open : uint8_t { None, Instrument, Block, Track, Broken };
 struct State {
     Open open = Open::None;
     int openLine = 0;
+    size_t errorsAtOpen = 0;  // errors before the open statement began
     SourceInstrument instrument;
     SourceBlock block;
     uint32_t track = 0;
@@ -446,7 +447,11 @@ void Begin(Parser& p, const Tokens& t, State& s) {
 }
 
 void Finish(Parser& p, State& s) {
-    if (s.open == Open::Instrument && !s.instrument.name.empty()) p.source.instruments.push_back(s.instrument);
+    // An instrument with a faulty line is left out: what its checks would say repeats that fault.
+    if (s.open == Open::Instrument && p.diagnostics.errors.size() != s.errorsAtOpen)
+        p.source.brokenNames.insert(s.instrument.name);
+    else if (s.open == Open::Instrument && !s.instrument.name.empty())
+        p.source.instruments.push_back(s.instrument);
     if (s.open == Open::Block && !s.block.name.empty()) {
         if (s.block.lines.size() != LinesPerBlock)
             SourceError(
@@ -474,6 +479,13 @@ void Continue(Parser& p, const Tokens& t, State& s) {
     }
 }
 
+// A missing "end" is reported at the statement's first line; the statement itself is sound.
+void MissingEnd(Parser& p, State& s, const std::string& message) {
+    const size_t before = p.diagnostics.errors.size();
+    SourceError(p.diagnostics, s.openLine, message);
+    s.errorsAtOpen += p.diagnostics.errors.size() - before;
+}
+
 // A line that begins another statement while one is open: its "end" is missing.
 bool StartsAnotherStatement(const Tokens& t, const State& s) {
     return s.open != Open::None && t.size() >= 2 && IsStatementWord(t[0]);
@@ -488,13 +500,16 @@ void ParseLine(Parser& p, const Tokens& t, State& s) {
     }
     if (StartsAnotherStatement(t, s)) {
         if (s.open != Open::Broken)
-            SourceError(p.diagnostics, s.openLine,
-                        "no 'end' closes this statement before line " + std::to_string(p.line));
+            MissingEnd(p, s, "no 'end' closes this statement before line " + std::to_string(p.line));
         Finish(p, s);
     }
     if (s.open != Open::None) return Continue(p, t, s);
     if (t.size() == 1 && t[0] == "end") return p.Error("'end' without an instrument, block or track to close");
+    s.errorsAtOpen = p.diagnostics.errors.size();
     Begin(p, t, s);
+    if (p.diagnostics.errors.size() == s.errorsAtOpen) return;
+    if (t.size() >= 2) p.source.brokenNames.insert(t[1]);
+    if (t[0] == "track") p.source.brokenTrack = true;
 }
 
 }  // namespace
@@ -511,7 +526,7 @@ void ParseModuleSource(const std::string& text, ModuleSource& source, SourceDiag
     }
     source.lastLine = parser.line;
     if (state.open != Open::None) {
-        if (state.open != Open::Broken) SourceError(diagnostics, state.openLine, "no 'end' closes this statement");
+        if (state.open != Open::Broken) MissingEnd(parser, state, "no 'end' closes this statement");
         Finish(parser, state);
     }
 }
