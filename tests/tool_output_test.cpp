@@ -95,6 +95,8 @@ TEST(ToolOutput, WriteFailuresGiveTheSystemsReason) {
          "dm2render: standard output: cannot write: No space left on device\n"},
         {"(" + Analyse + " " + Module + " --seconds 1 > " + full + ")",
          "dm2analyse: standard output: cannot write: No space left on device\n"},
+        {"(" + Analyse + " --help > " + full + ")",
+         "dm2analyse: standard output: cannot write: No space left on device\n"},
         {RenderOneSecond(dir / "none/out.wav"),
          "dm2render: " + (dir / "none/out.wav").string() + ": cannot write: No such file or directory\n"},
         {RenderOneSecond(dir), "dm2render: " + dir.string() + ": is a directory\n"},

@@ -1,6 +1,11 @@
 #include "tools/common/tool_arguments.h"
 
+#include "tools/common/output_file.h"
+
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 
@@ -54,13 +59,16 @@ void AddStandardOptions(cxxopts::Options& options) {
 bool AnswerHelpOrVersion(const cxxopts::Options& options, const cxxopts::ParseResult& args, const std::string& notes) {
     if (args.count("help")) {
         std::cout << options.help() << notes;
-        return true;
-    }
-    if (args.count("version")) {
+    } else if (args.count("version")) {
         std::cout << ToolVersion(options.program()) << '\n';
-        return true;
+    } else {
+        return false;
     }
-    return false;
+    std::string error;
+    if (std::cout.flush() && StandardOutputFlushed(error)) return true;
+    if (error.empty()) error = "standard output: cannot write: " + std::string(std::strerror(errno));
+    std::cerr << options.program() << ": " << error << '\n';
+    std::exit(1);
 }
 
 std::string ToolVersion(const std::string& tool) { return tool + " (Morvex) " MORVEX_VERSION; }

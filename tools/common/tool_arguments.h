@@ -14,7 +14,8 @@ int ArgumentError(const std::string& tool, const std::string& message);
 
 // Adds -h/--help and --version, which every tool has.
 void AddStandardOptions(cxxopts::Options& options);
-// Prints the help (followed by `notes`) or the version when asked; returns true if it did.
+// Prints the help (followed by `notes`) or the version when asked; returns true if it did. A
+// standard output that cannot take it ends the tool with the reason and exit code 1.
 bool AnswerHelpOrVersion(const cxxopts::Options& options, const cxxopts::ParseResult& args, const std::string& notes);
 // "TOOL (Morvex) VERSION", the project's version.
 std::string ToolVersion(const std::string& tool);
