@@ -77,7 +77,10 @@ SoundMatch MatchSound(const std::vector<StereoFrame>& recording, const std::vect
         uint64_t found = offset;
         if (HeardAt(recording, rendering, offset, from, windowFrames, Equal) ||
             Find(recording, rendering, offset, searchFrames, from, windowFrames, found)) {
-            match.shifts += found != offset ? 1 : 0;
+            if (found != offset) {
+                ++match.shifts;
+                match.shiftsAt.push_back({w, static_cast<int64_t>(found) - static_cast<int64_t>(offset)});
+            }
             offset = found;
             ++match.exact;
             continue;
