@@ -27,9 +27,11 @@ constexpr uint32_t Rate = 44100;
 constexpr uint16_t Channels = 2;
 constexpr uint16_t BitsPerSample = 16;
 constexpr uint16_t FrameBytes = Channels * BitsPerSample / 8;
-// Frames SDL asks for at a time: about 46 ms, enough for a busy machine to keep the output fed,
-// and small against the 600 ms that a block is written ahead of its playing.
-constexpr uint16_t CallbackFrames = 2048;
+// Frames SDL asks for at a time: about 186 ms. SDL asks the sound server for a buffer of this
+// much, and its thread must refill that buffer before it runs dry: a smaller one inserts silence
+// whenever a busy machine holds the thread back for longer. It stays under one quarter of the
+// buffer (200 ms), so that one call never passes two notification positions.
+constexpr uint16_t CallbackFrames = 8192;
 // The largest secondary buffer: one second of sound.
 constexpr uint32_t MaxBufferBytes = Rate * FrameBytes;
 // Sizes of the platform's buffer description record, without and with its 3D algorithm field.
