@@ -55,6 +55,20 @@ TEST(SoundMatch, FindsEachDropOutAndJumpWithItsLength) {
     EXPECT_EQ(match.windows - match.exact, 3u);
 }
 
+TEST(SoundMatch, IsPlacedByALaterWindowWhenTheFirstIsGarbled) {
+    const std::vector<StereoFrame> rendering = Music(10 * Window);
+    std::vector<StereoFrame> recording = Silence(40);
+    Append(recording, rendering, 0, 30);
+    const std::vector<StereoFrame> gap = Silence(60);
+    recording.insert(recording.end(), gap.begin(), gap.end());
+    Append(recording, rendering, 30, rendering.size());
+    const SoundMatch match = MatchSound(recording, rendering, Search, Window);
+    ASSERT_TRUE(match.aligned);
+    EXPECT_EQ(match.offset, 100u);
+    EXPECT_EQ(match.exact, 9u);
+    EXPECT_EQ(match.firstMissed, 0u);
+}
+
 TEST(SoundMatch, AWholeRecordingHasNoShift) {
     const std::vector<StereoFrame> rendering = Music(10 * Window);
     std::vector<StereoFrame> recording = Silence(40);
