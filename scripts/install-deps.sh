@@ -11,8 +11,9 @@ wine=(wine wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 xvfb p
       libx11-dev libxtst-dev libxdamage-dev x11-utils)
 # The native show's end-to-end test runs it under a virtual X server with a null sound sink.
 e2e=(xvfb pulseaudio pulseaudio-utils libx11-dev libxtst-dev libxfixes-dev libxdamage-dev)
-test=("${build[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev "${win32[@]}" "${wine[@]}"
-      "${e2e[@]}")
+# The test command checks the format of the sources first.
+test=("${build[@]}" clang-format googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev "${win32[@]}"
+      "${wine[@]}" "${e2e[@]}")
 
 case "${1:-}" in
   build) wanted=("${build[@]}") ;;

@@ -120,8 +120,8 @@ TEST(Dm2RenderSong, RefusesBadOptionsNamingThemAndLeavesNoStems) {
     const Case cases[] = {
         {"--mute 5 -o x.wav", "dm2render: --mute: '5' is not a voice: voices are 1 to 4\n"},
         {"--solo 1, -o x.wav", "dm2render: --solo: '1,' is not a list of voices such as 1,3\n"},
-        {"--fade 0 -o x.wav", "dm2render: --fade: give seconds above 0, up to 3600\n"},
-        {"--loops 0 -o x.wav", "dm2render: --loops: give a number of passes from 1 up\n"},
+        {"--fade 0 -o x.wav", "dm2render: --fade: give more than 0 and at most 3600 seconds, not 0\n"},
+        {"--loops 0 -o x.wav", "dm2render: --loops: give a whole number from 1 to 1000, not 0\n"},
         {"--loops 2 --ticks 5 -o x.wav", "dm2render: give at most one of --ticks, --seconds and --loops\n"},
         {"--amiga a3000 -o x.wav", "dm2render: --amiga: give a500 or a1200\n"},
         {"--loops 2", "dm2render: no output given (-o OUT.wav, -o - for standard output, or --stems DIR)\n"},

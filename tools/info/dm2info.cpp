@@ -1,13 +1,12 @@
 // dm2info: lists what a module file holds: its format, song length and loop, tracks, blocks,
 // instruments, waveforms and samples; --json gives the same data for scripts.
 
+#include "tools/common/output_file.h"
 #include "tools/common/tool_arguments.h"
 #include "tools/info/module_info.h"
 
 #include <cxxopts.hpp>
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 
 namespace {
@@ -21,17 +20,18 @@ int ParseArguments(int argc, char** argv, InfoRequest& request) {
     cxxopts::Options options("dm2info", "Lists what music module files hold.");
     options.custom_help("[--json]");
     options.positional_help("FILE...");
-    options.add_options()("json", "one JSON object a line per file, with the same data")("h,help", "show this help")(
+    options.add_options()("json", "one JSON object a line per file, with the same data")(
         "files", "", cxxopts::value<std::vector<std::string>>());
+    AddStandardOptions(options);
     options.parse_positional({"files"});
     try {
         const auto args = options.parse(argc, argv);
-        if (args.count("help")) {
-            std::cout << options.help() << "\nA song's length is where it comes back to a line it has played; one"
-                      << " that does not within " << SongCapTicks / TicksPerSecond / 60
-                      << " minutes is listed as that long, without a loop.\n";
+        if (AnswerHelpOrVersion(options, args,
+                                "\nFILE - reads a module from standard input. A song's length is where it comes back "
+                                "to a line it has played; one that does not within " +
+                                    std::to_string(SongCapTicks / TicksPerSecond / 60) +
+                                    " minutes is listed as that long, without a loop.\n"))
             return -1;
-        }
         if (!args.count("files")) throw cxxopts::exceptions::exception("no FILE given");
         request.files = args["files"].as<std::vector<std::string>>();
         request.json = args.count("json") != 0;
@@ -59,8 +59,9 @@ int main(int argc, char** argv) {
         std::cout << (request.json ? ModuleInfoJson(info) : ModuleInfoText(info));
     }
     std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "dm2info: standard output: write failed: " << std::strerror(errno) << '\n';
+    std::string error;
+    if (!StandardOutputFlushed(error)) {
+        std::cerr << "dm2info: " << error << '\n';
         return 1;
     }
     return result;

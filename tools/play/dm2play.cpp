@@ -47,21 +47,21 @@ int ParseArguments(int argc, char** argv, PlayRequest& request) {
     cxxopts::Options options("dm2play", "Plays music modules through the speakers, exactly as the show plays them.");
     options.custom_help("[--loops N] [--no-ui] [--amiga a500|a1200] [--led]");
     options.positional_help("FILE...");
-    options.add_options()("no-ui", "no status line and no keys, as for a pipe")("h,help", "show this help")(
+    options.add_options()("no-ui", "no status line and no keys, as for a pipe")(
         "files", "", cxxopts::value<std::vector<std::string>>());
     SoundOptionsAdd(options, false);
+    AddStandardOptions(options);
     options.parse_positional({"files"});
     try {
         const auto args = options.parse(argc, argv);
-        if (args.count("help")) {
-            std::cout << options.help()
-                      << "\nKeys: space pauses, 1-4 mute a voice, shift+1-4 (!@#$) solo one, n and p go to the next"
-                         " and previous file,\nleft and right seek by 5 seconds, q quits.\n"
-                         "A song ends where it comes back to a line it has played; one that does not within "
-                      << SongCapTicks / TicksPerSecond / 60
-                      << " minutes\nplays for that long. Without a terminal there is no status line.\n";
+        if (AnswerHelpOrVersion(options, args,
+                                "\nKeys: space pauses, 1-4 mute a voice, shift+1-4 (!@#$) solo one, n and p go to the "
+                                "next and previous file,\nleft and right seek by 5 seconds, q quits.\nA song ends "
+                                "where it comes back to a line it has played; one that does not within " +
+                                    std::to_string(SongCapTicks / TicksPerSecond / 60) +
+                                    " minutes\nplays for that long. Without a terminal there is no status line. A file "
+                                    "that is not a module is skipped with one line saying why.\n"))
             return -1;
-        }
         if (!args.count("files")) throw cxxopts::exceptions::exception("no FILE given");
         request.files = args["files"].as<std::vector<std::string>>();
         SoundOptionsRead(args, request.sound);

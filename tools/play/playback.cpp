@@ -25,7 +25,7 @@ bool PlaybackLoad(const std::string& path, uint32_t passes, std::string& error) 
     std::vector<uint8_t> bytes;
     if (!ReadModuleFile(path, bytes, error)) return false;
     playback.module = std::move(bytes);
-    RestartModule(playback.module);
+    RestartModule(false, playback.module);
     playback.song = SongMeasure();
     playback.endTick = SongTicks(playback.song, passes);
     PlaybackSeek(0);
@@ -33,7 +33,7 @@ bool PlaybackLoad(const std::string& path, uint32_t passes, std::string& error) 
 }
 
 void PlaybackSeek(uint64_t tick) {
-    RestartModule(playback.module);
+    RestartModule(false, playback.module);
     for (playback.tick = 0; playback.tick < std::min(tick, playback.endTick); ++playback.tick) RenderVoicesTick();
     AmigaFilterClear(playback.filter);
     playback.framesHanded = FramesPerTick;

@@ -13,6 +13,7 @@
 #include <cxxopts.hpp>
 
 #include <unistd.h>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -29,33 +30,41 @@ struct RenderRequest {
 };
 
 constexpr uint64_t ProgressEveryTicks = 500;
+constexpr uint64_t MaxTicks = WavMaxFrames / FramesPerTick;
+// The longest render in whole seconds that a WAV file holds.
+constexpr double MaxSeconds = static_cast<double>(MaxTicks / TicksPerSecond);
+
+// Whole ticks, rounded up, for a time asked in seconds; the tolerance keeps 0.3 s at 15 ticks.
+uint64_t TicksOf(double seconds) { return static_cast<uint64_t>(std::ceil(seconds * TicksPerSecond - 1e-6)); }
 
 // Parses the command line; returns 0 to go on, or the exit code to leave with.
 int ParseArguments(int argc, char** argv, RenderRequest& request) {
     cxxopts::Options options("dm2render",
                              "Renders a music module into a WAV file (PCM, 16-bit stereo, 44100 Hz), exactly as "
                              "the show plays it: one pass of the song to its loop, or the ticks or seconds asked for.");
-    options.custom_help("(MODULE | --embedded) [--ticks N | --seconds S | --loops N] (-o OUT.wav | --stems DIR)");
+    options.custom_help(
+        "(MODULE | - | --embedded) [--ticks N | --seconds S | --loops N] (-o OUT.wav | --stems DIR) [options]");
     options.positional_help("");
-    options.add_options()("ticks", "render N ticks of 882 frames (50 ticks a second)", cxxopts::value<uint64_t>(), "N")(
-        "seconds", "render S seconds, that is S x 50 ticks", cxxopts::value<uint64_t>(), "S")(
-        "embedded", "render the show's own module instead of a file")(
+    options.add_options()("ticks", "render N ticks of 882 frames (50 ticks a second)", cxxopts::value<std::string>(),
+                          "N")("seconds", "render S seconds (such as 1.5), rounded up to whole ticks",
+                               cxxopts::value<std::string>(),
+                               "S")("embedded", "render the show's own module instead of a file")(
         "o,output", "the WAV file to write; - writes it to standard output", cxxopts::value<std::string>(), "OUT")(
-        "h,help", "show this help")("module", "", cxxopts::value<std::string>());
+        "module", "", cxxopts::value<std::string>());
+    AddStandardOptions(options);
     SoundOptionsAdd(options, true);
     options.parse_positional({"module"});
     try {
         const auto args = options.parse(argc, argv);
-        if (args.count("help")) {
-            std::cout << options.help()
-                      << "\nA song ends where every track comes back to a line it has played; one that does not"
-                         " within "
-                      << SongCapTicks / TicksPerSecond / 60
-                      << " minutes\nends there. Only --fade, --mute, --solo, --amiga and --led change the show's"
-                         " samples.\nErrors name the file and the problem on one line and exit with 1;"
-                         " no output file is left behind.\n";
+        if (AnswerHelpOrVersion(options, args,
+                                "\nMODULE - reads the module from standard input. A song ends where every track comes "
+                                "back to a line it has played; one that does not within " +
+                                    std::to_string(SongCapTicks / TicksPerSecond / 60) +
+                                    " minutes ends there. Only --fade, --mute, --solo, --amiga and --led change the "
+                                    "show's samples. Errors name the file and the problem on one line and exit with "
+                                    "1; no output file is left behind.\n"))
             return -1;
-        }
+        RefuseExtraArguments(args, "dm2render renders one MODULE");
         if (args.count("module") + args.count("embedded") == 0)
             throw cxxopts::exceptions::exception("no MODULE given (or --embedded)");
         if (args.count("module") + args.count("embedded") == 2)
@@ -69,12 +78,10 @@ int ParseArguments(int argc, char** argv, RenderRequest& request) {
         request.embedded = args.count("embedded") != 0;
         if (!request.embedded) request.module = args["module"].as<std::string>();
         if (args.count("output")) request.output = args["output"].as<std::string>();
-        if (args.count("ticks")) request.ticks = args["ticks"].as<uint64_t>();
-        if (args.count("seconds")) request.ticks = args["seconds"].as<uint64_t>() * TicksPerSecond;
+        if (args.count("ticks")) request.ticks = CountArgument("--ticks", args["ticks"].as<std::string>(), 1, MaxTicks);
+        if (args.count("seconds"))
+            request.ticks = TicksOf(SecondsArgument("--seconds", args["seconds"].as<std::string>(), MaxSeconds));
         request.ticksGiven = args.count("ticks") + args.count("seconds") != 0;
-        if (request.ticks > WavMaxFrames / FramesPerTick)
-            throw cxxopts::exceptions::exception("too long for a WAV file (at most " +
-                                                 std::to_string(WavMaxFrames / FramesPerTick) + " ticks)");
     } catch (const cxxopts::exceptions::exception& e) {
         return ArgumentError("dm2render", e.what());
     }
@@ -87,19 +94,17 @@ void ShowProgress(uint64_t done, uint64_t total) {
 }
 
 struct WavOutput {
-    std::string name;
     OutputFile file;
     bool open = false;
     bool failed = false;
 };
 
 bool OpenWav(WavOutput& out, const std::string& path, uint64_t ticks, std::string& error) {
-    out.name = path == "-" ? std::string("standard output") : path;
     if (!OutputOpen(out.file, path, error)) return false;
     out.open = true;
     const auto header = WavHeader(static_cast<uint32_t>(ticks * FramesPerTick));
     if (OutputWrite(out.file, header.data(), header.size())) return true;
-    error = out.name + ": write failed";
+    error = OutputWriteError(out.file);
     return false;
 }
 
@@ -159,7 +164,7 @@ bool Render(const RenderRequest& request, uint64_t ticks, std::string& error) {
     if (!RenderSong(ticks, request.sound, render)) {
         if (progress) std::fputs("\n", stderr);
         for (const WavOutput& out : outputs)
-            if (out.failed) error = out.name + ": write failed";
+            if (out.failed) error = OutputWriteError(out.file);
         DiscardAll(outputs);
         return false;
     }
@@ -182,7 +187,12 @@ int main(int argc, char** argv) {
     uint64_t ticks = request.ticks;
     if (!request.ticksGiven) {
         ticks = SongTicks(SongMeasure(), request.sound.loops);
-        RestartModule(module);
+        RestartModule(request.embedded, module);
+    }
+    if (ticks > MaxTicks) {
+        std::cerr << "dm2render: --loops: " << request.sound.loops << " passes of this song ("
+                  << ticks / TicksPerSecond << " s) do not fit a WAV file (at most " << MaxSeconds << " s)\n";
+        return 1;
     }
     if (!Render(request, ticks, error)) {
         std::cerr << "dm2render: " << error << '\n';

@@ -7,13 +7,16 @@
 
 bool StartModule(bool embedded, const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
     if (!embedded && !ReadModuleFile(path, bytes, error)) return false;
-    if (embedded) bytes.assign(ModuleImage, ModuleImage + ModuleImageBytes + 1);
-    RestartModule(bytes);
+    RestartModule(embedded, bytes);
     return true;
 }
 
-void RestartModule(const std::vector<uint8_t>& bytes) {
+void RestartModule(bool embedded, std::vector<uint8_t>& bytes) {
     ReplayerInitOffline();
-    ReplayerLoad(bytes.data(), static_cast<uint32_t>(bytes.size() - 1));
+    if (embedded) {
+        ReplayerLoad(ModuleImage, ModuleImageBytes);
+    } else {
+        ReplayerLoad(bytes.data(), static_cast<uint32_t>(bytes.size() - 1));
+    }
     ReplayerStartOffline();
 }

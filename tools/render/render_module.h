@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// `bytes` keeps the module (a file's, or a copy of the show's) in place while it plays. On failure returns false with
-// `error` naming the file and the problem.
+// `bytes` keeps a file's module in place while it plays. On failure returns false with `error`
+// naming the file and the problem.
 bool StartModule(bool embedded, const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
-// Starts a module already read by StartModule again from its first tick.
-void RestartModule(const std::vector<uint8_t>& bytes);
+// Starts again from the beginning the module StartModule read into `bytes`: standard input
+// cannot be read twice.
+void RestartModule(bool embedded, std::vector<uint8_t>& bytes);
