@@ -1,6 +1,7 @@
 #include "tools/capture/video_file.h"
 
 #include "tools/common/output_file.h"
+#include "tools/common/temporary_files.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -60,6 +61,9 @@ bool Wait(pid_t pid, const char* step, std::string& error) {
     return false;
 }
 
+// The work files, removed like the tools' temporary files if a signal ends the run.
+constexpr const char* WorkFiles[] = {"picture.mp4", "sound.wav", "show.mp4"};
+
 std::string Work(const VideoFile& video, const char* name) { return video.workDir + "/" + name; }
 
 // The finished file, copied through the shared output so that the user's path is written the way
@@ -100,6 +104,7 @@ bool VideoOpen(VideoFile& video, const std::string& path, uint32_t width, uint32
         return false;
     }
     video.workDir = dir;
+    for (const char* name : WorkFiles) TemporaryFileAdd(Work(video, name));
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
         error = std::string("cannot make a pipe to FFmpeg: ") + std::strerror(errno);
@@ -162,6 +167,8 @@ void VideoDiscard(VideoFile& video) {
         video.encoder = -1;
     }
     std::error_code ignored;
-    if (!video.workDir.empty()) std::filesystem::remove_all(video.workDir, ignored);
+    if (video.workDir.empty()) return;
+    for (const char* name : WorkFiles) TemporaryFileForget(Work(video, name));
+    std::filesystem::remove_all(video.workDir, ignored);
     video.workDir.clear();
 }
