@@ -116,7 +116,8 @@ int ParseArguments(int argc, char** argv, CaptureRequest& request) {
         "escape-at", "press Escape at this time", cxxopts::value<std::string>(), "SECONDS")(
         "close-at", "close the window at this time", cxxopts::value<std::string>(), "SECONDS")(
         "focus-loss", "another program takes the focus and the display from FROM to TO", cxxopts::value<std::string>(),
-        "FROM-TO")("video", "also write the show as a video: H.264 at the refresh rate, the sound as AAC (needs FFmpeg)",
+        "FROM-TO")("video",
+                   "also write the show as a video: H.264 at the refresh rate, the sound as AAC (needs FFmpeg)",
                    cxxopts::value<std::string>(), "OUT.mp4");
     AddStandardOptions(options);
     try {

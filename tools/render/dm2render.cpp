@@ -190,8 +190,8 @@ int main(int argc, char** argv) {
         RestartModule(request.embedded, module);
     }
     if (ticks > MaxTicks) {
-        std::cerr << "dm2render: --loops: " << request.sound.loops << " passes of this song ("
-                  << ticks / TicksPerSecond << " s) do not fit a WAV file (at most " << MaxSeconds << " s)\n";
+        std::cerr << "dm2render: --loops: " << request.sound.loops << " passes of this song (" << ticks / TicksPerSecond
+                  << " s) do not fit a WAV file (at most " << MaxSeconds << " s)\n";
         return 1;
     }
     if (!Render(request, ticks, error)) {
