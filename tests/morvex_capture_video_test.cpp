@@ -85,6 +85,18 @@ TEST(MorvexCaptureVideo, FfprobeSeesEveryFrameAndTheSoundAndAFrameMatchesItsPng)
     std::filesystem::remove_all(dir);
 }
 
+TEST(MorvexCaptureVideo, AVideoAloneNeedsNoFolder) {
+    const auto dir = ScratchDirectory("capture-video-alone");
+    const std::string video = (dir / "show.mp4").string();
+    const ToolRun run = RunTool("cd " + dir.string() + " && " + Capture + " --seconds 1.5 --video " + video);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "the video and nothing else";
+    auto picture = Probe(video, "v");
+    EXPECT_EQ(picture["codec_name"], "h264");
+    EXPECT_GT(std::stoi(picture["nb_read_frames"]), 0);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(MorvexCaptureVideo, WithoutFfmpegTheErrorNamesItAndNoVideoIsLeft) {
     const auto dir = ScratchDirectory("capture-video-none");
     const std::string video = (dir / "show.mp4").string();

@@ -107,7 +107,7 @@ int ParseArguments(int argc, char** argv, CaptureRequest& request) {
                              "start of the program, such as 1.5. The exit code is the show's: 0 when it ended "
                              "normally, 1 when it failed (its message is in run.txt).");
     options.custom_help(
-        "--seconds S --out DIR [--every K] [--force] [--escape-at SECONDS | --close-at SECONDS] "
+        "--seconds S (--out DIR | --video OUT.mp4) [--every K] [--force] [--escape-at SECONDS | --close-at SECONDS] "
         "[--focus-loss FROM-TO] [--video OUT.mp4]");
     options.add_options()("seconds", "how long the show runs, at most 600", cxxopts::value<std::string>(), "S")(
         "out", "the directory to write into; made if missing", cxxopts::value<std::string>(), "DIR")(
@@ -129,11 +129,12 @@ int ParseArguments(int argc, char** argv, CaptureRequest& request) {
             return -1;
         RefuseExtraArguments(args, "morvex-capture takes options only");
         if (!args.count("seconds")) throw cxxopts::exceptions::exception("no --seconds given");
-        if (!args.count("out")) throw cxxopts::exceptions::exception("no --out directory given");
+        if (!args.count("out") && !args.count("video"))
+            throw cxxopts::exceptions::exception("no --out directory given (or --video)");
         if (args.count("escape-at") && args.count("close-at"))
             throw cxxopts::exceptions::exception("give at most one of --escape-at and --close-at");
         request.seconds = SecondsArgument("--seconds", args["seconds"].as<std::string>(), MaxSeconds);
-        request.out = args["out"].as<std::string>();
+        if (args.count("out")) request.out = args["out"].as<std::string>();
         if (args.count("every"))
             request.every = static_cast<uint32_t>(
                 CountArgument("--every", args["every"].as<std::string>(), 1, MaxSeconds * RefreshRate));
@@ -200,7 +201,7 @@ void FinishVideo(const std::array<uint8_t, WavHeaderBytes>& header, const std::v
 void OnFrame(uint32_t number, const uint8_t* rgb) {
     NoteMusicStart();
     if (run.filming) FilmFrame(rgb);
-    if (number % run.every == 0) WriteFrame(number, rgb);
+    if (!run.dir.empty() && number % run.every == 0) WriteFrame(number, rgb);
     if (run.progress && number % RefreshRate == 0)
         std::fprintf(stderr, "\rmorvex-capture: %.0f of %.0f s",
                      static_cast<double>(HeadlessNowMicros()) / MicrosPerSecond, run.seconds);
@@ -220,14 +221,16 @@ void WriteFile(const std::string& name, const void* header, size_t headerBytes, 
 void OnExit(uint32_t code) {
     NoteMusicStart();
     const uint32_t frames = HeadlessPresentedFrames();
-    if (frames != 0 && run.lastWritten != frames) WriteFrame(frames, HeadlessLastFrame());
     const std::vector<uint8_t>& sound = HeadlessSoundCapture();
     const auto header = WavHeader(static_cast<uint32_t>(sound.size() / BytesPerFrame));
-    WriteFile("show.wav", header.data(), header.size(), sound.data(), sound.size() / BytesPerFrame * BytesPerFrame);
-    const std::string summary = "frames=" + std::to_string(frames) + "\nexit_code=" + std::to_string(code) +
-                                "\nmessage=" + HeadlessWindowState().messageText + "\nmusic_start=" + MusicStartText() +
-                                "\n";
-    WriteFile("run.txt", summary.data(), summary.size(), nullptr, 0);
+    if (!run.dir.empty()) {
+        if (frames != 0 && run.lastWritten != frames) WriteFrame(frames, HeadlessLastFrame());
+        WriteFile("show.wav", header.data(), header.size(), sound.data(), sound.size() / BytesPerFrame * BytesPerFrame);
+        const std::string summary = "frames=" + std::to_string(frames) + "\nexit_code=" + std::to_string(code) +
+                                    "\nmessage=" + HeadlessWindowState().messageText +
+                                    "\nmusic_start=" + MusicStartText() + "\n";
+        WriteFile("run.txt", summary.data(), summary.size(), nullptr, 0);
+    }
     if (run.filming) FinishVideo(header, sound);
     if (run.progress) std::fputs("\n", stderr);
 }
@@ -270,7 +273,7 @@ int main(int argc, char** argv) {
     CaptureRequest request;
     if (const int exit = ParseArguments(argc, argv, request)) return exit < 0 ? 0 : exit;
     run.dir = request.out;
-    if (!PrepareDirectory(request)) return 1;
+    if (!request.out.empty() && !PrepareDirectory(request)) return 1;
     run.every = request.every;
     run.seconds = request.seconds;
     run.progress = isatty(STDERR_FILENO) != 0 && request.seconds >= 10;
