@@ -166,7 +166,9 @@
     if (state.running) return;
     state.running = true;
     state.inputs = [];
-    state.focused = !state.blurred && !state.hidden;
+    // The show starts with the focus; it is told at once if the page has lost it.
+    state.focused = true;
+    updateFocus();
     state.frames = 0;
     state.pcm = [];
     state.clickAt = performance.now();

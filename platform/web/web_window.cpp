@@ -119,10 +119,12 @@ NativeWindow* WindowCreate(uint32_t, const char* className, const char*, uint32_
     return &windows.window;
 }
 
+// As a shown window is activated on the desktop, the page that has the focus activates the show.
 int32_t WindowShow(NativeWindow* window, int32_t) {
     if (!Live(window)) return 0;
     const bool wasShown = windows.shown;
     windows.shown = true;
+    if (!wasShown && windows.focused) Send(MessageActivateApp, 1);
     return wasShown ? 1 : 0;
 }
 
