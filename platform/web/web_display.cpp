@@ -1,5 +1,5 @@
-#include "platform/display.h"
 #include "platform/web/web_display.h"
+#include "platform/display.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_scheduler.h"
 
