@@ -21,6 +21,7 @@
 
   const state = {
     running: false,
+    ended: false,
     inputs: [],
     focused: true,
     blurred: false,
@@ -136,6 +137,7 @@
     },
     exit() {
       state.running = false;
+      state.ended = true;
       state.pull = null;
       page.cursor(true);
       say('The show has ended.', true);
@@ -165,6 +167,7 @@
   function start() {
     if (state.running) return;
     state.running = true;
+    state.ended = false;
     state.inputs = [];
     // The show starts with the focus; it is told at once if the page has lost it.
     state.focused = true;
@@ -188,25 +191,32 @@
   window.addEventListener('blur', () => { state.blurred = true; updateFocus(); });
   window.addEventListener('focus', () => { state.blurred = false; updateFocus(); });
   document.addEventListener('visibilitychange', () => { state.hidden = document.hidden; updateFocus(); });
+  // The first click or key starts the show, but Escape, which asks for no show. Once it has
+  // ended, the button starts it again.
+  function firstStart() {
+    if (!state.running && !state.ended) start();
+  }
+
   window.addEventListener('keydown', (event) => {
     if (event.repeat) return;
     if (event.key === 'f' || event.key === 'F') {
       toggleFullscreen();
-    } else if (!state.running) {
-      if (again.style.display === 'none') start();
+      firstStart();
     } else if (event.key === 'Escape') {
       input(Input.Escape);
+    } else if (!state.running) {
+      firstStart();
     } else {
       return;
     }
     event.preventDefault();
   });
-  canvas.addEventListener('click', start);
-  text.parentElement.addEventListener('click', () => { if (again.style.display === 'none') start(); });
+  canvas.addEventListener('click', firstStart);
+  text.parentElement.addEventListener('click', firstStart);
   again.addEventListener('click', start);
-  document.getElementById('fullscreen').addEventListener('click', (event) => {
-    event.stopPropagation();
+  document.getElementById('fullscreen').addEventListener('click', () => {
     toggleFullscreen();
+    firstStart();
   });
   fit();
 

@@ -209,6 +209,18 @@ function checkSound(pcm) {
   console.log(`sound: ${seconds.toFixed(1)} s played, sample for sample as dm2render renders it from its first frame`);
 }
 
+async function checkFullscreen(page) {
+  await page.press('f', 'KeyF', 70);
+  await waitFor(page, 'document.fullscreenElement !== null', 3000, 'F did not go full screen');
+  await page.press('F', 'KeyF', 70);
+  await waitFor(page, 'document.fullscreenElement === null', 3000, 'F again did not leave full screen');
+  await page.evaluate(`document.getElementById('fullscreen').click()`);
+  await waitFor(page, 'document.fullscreenElement !== null', 3000, 'the button did not go full screen');
+  await page.evaluate(`document.exitFullscreen()`);
+  await waitFor(page, 'document.fullscreenElement === null', 3000, 'the page did not leave full screen');
+  console.log('full screen: F and the button toggle it');
+}
+
 async function checkEscape(page) {
   await page.press('Escape', 'Escape', 27);
   const ended = await waitFor(page, `!morvexTest.running`, EndBoundMs, 'Escape did not end the show');
@@ -252,6 +264,7 @@ try {
     `not ${MusicSeconds} s of music`);
   const delay = await page.evaluate('morvexTest.soundDelay');
   checkSound(await bytesOf(page, 'morvexTest.pcm()'));
+  await checkFullscreen(page);
   await checkEscape(page);
   console.log(`figures: ${fps.toFixed(1)} frames a second; first sound ${delay.toFixed(0)} ms after the click`);
   passed = true;
