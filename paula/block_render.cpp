@@ -5,7 +5,7 @@
 
 void RenderTicks(uint32_t ticks) {
     if (ticks > TicksPerBlock) ticks = TicksPerBlock;
-    paulaState.outputCursor = paulaState.OutputBlock;
+    paulaState.outputCursor = paulaState.outputBlock;
     for (uint32_t k = 0; k < ticks; ++k) {
         RenderFrame();
         ConvertFrame();

@@ -12,6 +12,12 @@ constexpr uint32_t InterpolationShift = 16;
 constexpr uint32_t VolumeFactor = 50;
 constexpr uint32_t VolumeShift = 5;
 
+// Shortest sample, in bytes, that a voice plays; anything shorter switches it off.
+constexpr int32_t MinPlayableBytes = 3;
+
+// How far a voice plays: its length, cut to what may be read from its start.
+int32_t PlayableEnd(int32_t length, int32_t reach) { return length < reach ? length : reach; }
+
 struct Gains {
     int32_t left;
     int32_t right;
@@ -89,7 +95,7 @@ void MixVoice(PaulaVoice& voice) {
         const uint64_t untilWrap = (left + step - 1) / step;
         const uint32_t count =
             untilWrap < FramesPerTick - frame ? static_cast<uint32_t>(untilWrap) : FramesPerTick - frame;
-        pos = MixSpanFor(voice.currentStart, pos, step, gains, paulaState.MixBuffer + frame, count);
+        pos = MixSpanFor(voice.currentStart, pos, step, gains, paulaState.mixBuffer + frame, count);
         frame += count;
     }
     voice.positionInt = static_cast<int32_t>(pos >> 32);
@@ -97,14 +103,14 @@ void MixVoice(PaulaVoice& voice) {
 }
 
 void RenderFrame() {
-    std::memset(paulaState.MixBuffer, 0, sizeof paulaState.MixBuffer);
+    std::memset(paulaState.mixBuffer, 0, sizeof paulaState.mixBuffer);
     if (paulaState.tickCallback != nullptr) paulaState.tickCallback();
     for (PaulaVoice& voice : paulaState.voices) MixVoice(voice);
 }
 
 void ConvertFrame() {
     StereoSample* out = paulaState.outputCursor;
-    for (const StereoAccumulator& acc : paulaState.MixBuffer) {
+    for (const StereoAccumulator& acc : paulaState.mixBuffer) {
         *out++ = {static_cast<int16_t>(acc.left >> 16), static_cast<int16_t>(acc.right >> 16)};
     }
 }

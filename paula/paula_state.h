@@ -58,13 +58,13 @@ struct PaulaState {
     TickCallback tickCallback;
     StereoSample* outputCursor;
     PaulaVoice voices[VoiceCount];
-    int8_t SilentSample[SilentSampleBytes];
-    StereoSample OutputBlock[BlockFrames];
-    StereoAccumulator MixBuffer[FramesPerTick];
+    int8_t silentSample[SilentSampleBytes];
+    StereoSample outputBlock[BlockFrames];
+    StereoAccumulator mixBuffer[FramesPerTick];
     uint8_t selectedVoice;
     SoundRegion regions[SoundRegionCount];
 };
-static_assert(sizeof(PaulaState::OutputBlock) == 35280);
+static_assert(sizeof(PaulaState::outputBlock) == 35280);
 
 // Weight of the left side per voice; the right side's weight is pan XOR 255.
 inline constexpr uint32_t VoicePanTable[VoiceCount] = {255, 0, 0, 255};

@@ -29,13 +29,13 @@ int32_t ReachOf(const int8_t* address) {
 
 void PaulaReset() {
     std::memset(&paulaState, 0, sizeof paulaState);
-    paulaState.regions[0] = {paulaState.SilentSample, SilentSampleBytes};
+    paulaState.regions[0] = {paulaState.silentSample, SilentSampleBytes};
     for (uint32_t k = 0; k < VoiceCount; ++k) {
         PaulaVoice& voice = paulaState.voices[k];
         voice.pan = VoicePanTable[k];
-        voice.latchedStart = paulaState.SilentSample;
-        voice.currentStart = paulaState.SilentSample;
-        voice.latchedReach = ReachOf(paulaState.SilentSample);
+        voice.latchedStart = paulaState.silentSample;
+        voice.currentStart = paulaState.silentSample;
+        voice.latchedReach = ReachOf(paulaState.silentSample);
         voice.currentReach = voice.latchedReach;
     }
 }

@@ -13,3 +13,7 @@ inline constexpr PlatformResult DisplaySurfaceLost = static_cast<int32_t>(0x8876
 inline constexpr PlatformResult SoundBufferLost = static_cast<int32_t>(0x88780096u);
 // A wait for an event ended by its time-out.
 inline constexpr PlatformResult WaitTimedOut = 258;
+// An argument the platform refuses (a bad handle, size, flag or value).
+inline constexpr PlatformResult PlatformInvalidArgument = static_cast<int32_t>(0x80070057u);
+// A refused request, when the platform gives no more particular code.
+inline constexpr PlatformResult PlatformFailure = static_cast<int32_t>(0x80004005u);

@@ -9,7 +9,6 @@ constexpr uint32_t TablePositions = 64;
 // Jumps lead to positions 0 to 15, so a step that has followed 16 jumps is going round a loop of
 // jumps that never names a waveform: it then gives up and latches nothing.
 constexpr uint32_t MaxTableJumps = 16;
-constexpr uint8_t ArpeggioRestart = 0x80;
 
 int16_t Wrap16(int32_t value) { return static_cast<int16_t>(value); }
 

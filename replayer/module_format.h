@@ -23,6 +23,22 @@ inline constexpr uint32_t InstrumentOffsetTableBytes = 256;
 inline constexpr uint32_t WaveformBytes = 256;
 inline constexpr uint32_t WaveformCount = 256;
 inline constexpr uint32_t SampleCount = 8;
+// The replayer renews the first bytes of waveform 0 with noise every tick.
+inline constexpr uint32_t NoiseBytes = 64;
+
+// A byte of an arpeggio table at any position but 0 that sends the table back to position 0.
+inline constexpr uint8_t ArpeggioRestart = 0x80;
+
+// The command byte of a line; bytes from 9 on act as the command 8 below them.
+inline constexpr uint8_t CommandSpeed = 1;      // (parameter + 1) AND 15 ticks per line, 0 meaning 256
+inline constexpr uint8_t CommandNone = 2;       // changes nothing; a line without a command holds 0
+inline constexpr uint8_t CommandBendUp = 3;     // the pitch rises by the parameter every tick
+inline constexpr uint8_t CommandBendDown = 4;   // the pitch falls by the parameter every tick
+inline constexpr uint8_t CommandSlide = 5;      // slide speed to the note's period; 0 ends the slide
+inline constexpr uint8_t CommandVolumeCap = 6;  // the channel's highest volume
+inline constexpr uint8_t CommandVolume = 7;     // the highest volume of all channels
+inline constexpr uint8_t CommandArpeggio = 8;   // the arpeggio table, by number
+inline constexpr uint32_t CommandCount = 8;
 
 // Areas in file order, from the tag.
 inline constexpr uint32_t ArpeggioOffset = 4;

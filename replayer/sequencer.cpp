@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t NoiseBytes = 64;
-
 // A byte of the track table; an entry outside it (a loop position past the track's end walks
 // there) reads as block 0 without transpose.
 uint8_t TrackByte(int32_t index) {
@@ -69,8 +67,7 @@ void TakeInstrument(ChannelState& channel, uint8_t number) {
     }
 }
 
-}  // namespace
-
+// Renews the noise waveform, the first bytes of waveform 0.
 void NoiseFill() {
     uint32_t state = replayerState.noiseState;
     for (uint32_t i = 0; i < NoiseBytes; i += 4) {
@@ -98,6 +95,8 @@ void ChannelNoteStep(ChannelState& channel) {
     if (line[2] != 0) RunCommand(channel, line[2], line[3]);
     channel.lineOffset = static_cast<int16_t>(channel.lineOffset + LineBytes);
 }
+
+}  // namespace
 
 void ReplayerTick() {
     if (replayerState.initialised == 0 || replayerState.playing == 0) return;

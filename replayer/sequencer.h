@@ -5,5 +5,3 @@
 
 // The tick callback: runs once before each tick of 882 frames is mixed.
 void ReplayerTick();
-void ChannelNoteStep(ChannelState& channel);
-void NoiseFill();

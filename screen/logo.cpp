@@ -9,17 +9,9 @@
 
 LogoState logoState;
 
-void LogoUpdate() {
-    const uint32_t now = ClockTickCount();
-    // Modulo 2^32 and signed, so a tick count that wraps past zero still counts forward.
-    const auto elapsed = static_cast<int32_t>(now - logoState.lastToggle);
-    if (elapsed >= LogoFrameMillis) {
-        logoState.frameFlag = ~logoState.frameFlag;
-        logoState.lastToggle = now;
-    }
-    DrawLogo();
-}
+namespace {
 
+// Draws the frame that frameFlag selects over the whole logo area.
 void DrawLogo() {
     const uint8_t* frame = PictureResource + PicturePixelsOffset + LogoFrameRow * PictureStride +
                            (logoState.frameFlag != 0 ? LogoFrameSize : 0);
@@ -34,4 +26,17 @@ void DrawLogo() {
             }
         }
     }
+}
+
+}  // namespace
+
+void LogoUpdate() {
+    const uint32_t now = ClockTickCount();
+    // Modulo 2^32 and signed, so a tick count that wraps past zero still counts forward.
+    const auto elapsed = static_cast<int32_t>(now - logoState.lastToggle);
+    if (elapsed >= LogoFrameMillis) {
+        logoState.frameFlag = ~logoState.frameFlag;
+        logoState.lastToggle = now;
+    }
+    DrawLogo();
 }

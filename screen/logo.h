@@ -16,5 +16,3 @@ extern LogoState logoState;
 
 // Changes the frame when its time has come, then redraws the current frame.
 void LogoUpdate();
-// Draws the frame that frameFlag selects over the whole logo area.
-void DrawLogo();

@@ -1,7 +1,5 @@
 #include "screen/screen_palette.h"
 
-#include "shell/display_device.h"
-
 PaletteEntry ScreenPalette[PaletteSize];
 
 namespace {
@@ -11,8 +9,8 @@ uint8_t Bright(uint8_t component) { return static_cast<uint8_t>(component << 2);
 
 }  // namespace
 
-void LoadPalette(const uint8_t* triples) {
-    PaletteGetEntries(displayDevice.palette, 0, 0, PaletteSize, ScreenPalette);
+void LoadPalette(DisplayPalette* palette, const uint8_t* triples) {
+    PaletteGetEntries(palette, 0, 0, PaletteSize, ScreenPalette);
     for (uint32_t i = 0; i < BrightColours; ++i) {
         const uint8_t* rgb = triples + 3 * i;
         PaletteEntry& bright = ScreenPalette[i];
@@ -24,11 +22,11 @@ void LoadPalette(const uint8_t* triples) {
         dim.green = bright.green >> 1;
         dim.blue = bright.blue >> 1;
     }
-    PaletteSetEntries(displayDevice.palette, 0, 0, PaletteSize, ScreenPalette);
+    PaletteSetEntries(palette, 0, 0, PaletteSize, ScreenPalette);
 }
 
-void BlankPalette() {
-    PaletteGetEntries(displayDevice.palette, 0, 0, PaletteSize, ScreenPalette);
+void BlankPalette(DisplayPalette* palette) {
+    PaletteGetEntries(palette, 0, 0, PaletteSize, ScreenPalette);
     for (PaletteEntry& entry : ScreenPalette) entry.red = entry.green = entry.blue = 0;
-    PaletteSetEntries(displayDevice.palette, 0, 0, PaletteSize, ScreenPalette);
+    PaletteSetEntries(palette, 0, 0, PaletteSize, ScreenPalette);
 }

@@ -12,7 +12,7 @@ inline constexpr uint32_t BrightColours = 128;
 extern PaletteEntry ScreenPalette[PaletteSize];
 
 // Builds ScreenPalette from the first 128 triples of 6-bit components at `triples` and sets it
-// on the display. Only the low six bits of a component count.
-void LoadPalette(const uint8_t* triples);
-// Turns all 256 colours of the display black, keeping each entry's flags.
-void BlankPalette();
+// on the display's `palette`. Only the low six bits of a component count.
+void LoadPalette(DisplayPalette* palette, const uint8_t* triples);
+// Turns all 256 colours of the display's `palette` black, keeping each entry's flags.
+void BlankPalette(DisplayPalette* palette);

@@ -9,13 +9,7 @@
 
 PagerState pagerState{nullptr, PageTable, 0, nullptr, 0, 0, 0, 0};
 
-void PagerInit() {
-    pagerState.pageIndex = 0;
-    pagerState.charIndex = 0;
-    pagerState.cursorX = 0;
-    pagerState.cursorY = 0;
-    PagerNextPage();
-}
+namespace {
 
 void PagerNextPage() {
     const uint8_t* page = pagerState.pageTable[pagerState.pageIndex++];
@@ -42,12 +36,8 @@ void PagerNewLine() {
 
 void ClearTextArea() { ScreenFill(TextAreaRow, TextAreaColumn, TextAreaWidth, TextAreaHeight, BackgroundColour); }
 
-uint32_t GlyphLookup(uint8_t c) {
-    for (uint32_t k = 0; GlyphOrder[k] != '\0'; ++k)
-        if (static_cast<uint8_t>(GlyphOrder[k]) == c) return k;
-    return 0;
-}
-
+// Draws the glyph of `c` into the cursor's cell, background included. A cell outside the text
+// area is not drawn: pages are not checked for their line lengths or counts.
 void DrawGlyph(uint8_t c) {
     const uint32_t k = GlyphLookup(c);
     const uint32_t row = pagerState.cursorY / PagerRowPitch;
@@ -57,6 +47,22 @@ void DrawGlyph(uint8_t c) {
     uint8_t* target = ScreenBuffer + (TextAreaRow + row) * ScreenWidth + TextAreaColumn + pagerState.cursorX;
     for (uint32_t r = 0; r < GlyphSize; ++r)
         std::memcpy(target + r * ScreenWidth, source + r * PictureStride, GlyphSize);
+}
+
+}  // namespace
+
+uint32_t GlyphLookup(uint8_t c) {
+    for (uint32_t k = 0; GlyphOrder[k] != '\0'; ++k)
+        if (static_cast<uint8_t>(GlyphOrder[k]) == c) return k;
+    return 0;
+}
+
+void PagerInit() {
+    pagerState.pageIndex = 0;
+    pagerState.charIndex = 0;
+    pagerState.cursorX = 0;
+    pagerState.cursorY = 0;
+    PagerNextPage();
 }
 
 void PagerStep() {

@@ -3,6 +3,9 @@
 // 8x8 font, pauses 300 steps at the end of each page, clears the area on the last of them and goes
 // on with the next page; after the last page the first follows again.
 
+#include "screen/screen_buffer.h"
+#include "screen/screen_layout.h"
+
 #include <cstdint>
 
 // The characters of the font, in the order of their cells in the picture; the last is the space.
@@ -15,8 +18,8 @@ inline constexpr uint8_t PageLineEnd = 0x0D;
 // Steps of the pause after a page; the last one clears the text area.
 inline constexpr uint32_t PagePauseSteps = 300;
 // cursorY is kept in ScreenBuffer bytes: one line of cells is 8 rows of 320.
-inline constexpr uint32_t PagerRowPitch = 320;
-inline constexpr uint32_t PagerLineStep = 8 * PagerRowPitch;
+inline constexpr uint32_t PagerRowPitch = ScreenWidth;
+inline constexpr uint32_t PagerLineStep = TextCellSize * PagerRowPitch;
 
 struct PagerState {
     const uint8_t* glyphBase;         // the picture's pixel grid, or null: then nothing is drawn
@@ -36,13 +39,5 @@ void PagerInit();
 // One step: one byte of the page typed, or one step of the pause.
 void PagerStep();
 
-void PagerNextPage();
-uint8_t PagerNextChar();
-void PagerEndPage();
-void PagerNewLine();
-void ClearTextArea();
 // The cell of `c` in the font; a byte that is not in GlyphOrder gets cell 0.
 uint32_t GlyphLookup(uint8_t c);
-// Draws the glyph of `c` into the cursor's cell, background included. A cell outside the text
-// area is not drawn: pages are not checked for their line lengths or counts.
-void DrawGlyph(uint8_t c);

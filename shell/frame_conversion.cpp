@@ -22,8 +22,10 @@ static_assert(std::endian::native == std::endian::little, "the words below hold 
 
 namespace {
 
-constexpr uint32_t DimPairs = 0x00800080;     // the dim bit in bytes 0 and 2
-constexpr uint32_t ColourPairs = 0x007F007F;  // the colour bits in bytes 0 and 2
+constexpr uint8_t ColourBits = DimIndexBit - 1;
+constexpr uint32_t BytesZeroAndTwo = 0x00010001;
+constexpr uint32_t DimPairs = DimIndexBit * BytesZeroAndTwo;
+constexpr uint32_t ColourPairs = ColourBits * BytesZeroAndTwo;
 
 // Four pixels to two words of the upper row and two of the lower row. Each half of the source
 // word is spread first so that its two pixels sit in bytes 0 and 2.
@@ -52,8 +54,8 @@ void ConvertRowWords(const uint8_t* source, uint8_t* upper, uint8_t* lower) {
 // Sixteen pixels at a time: the upper row interleaves p with p | 0x80, the lower row
 // (p & 0x7F) | 0x80 with p & 0x7F.
 MORVEX_SSE2_FUNCTION void ConvertRowSse2(const uint8_t* source, uint8_t* upper, uint8_t* lower) {
-    const __m128i dim = _mm_set1_epi8(static_cast<char>(0x80));
-    const __m128i colourBits = _mm_set1_epi8(0x7F);
+    const __m128i dim = _mm_set1_epi8(static_cast<char>(DimIndexBit));
+    const __m128i colourBits = _mm_set1_epi8(ColourBits);
     for (uint32_t x = 0; x < ScreenWidth; x += 16) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
         const __m128i pDim = _mm_or_si128(p, dim);

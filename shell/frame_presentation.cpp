@@ -7,11 +7,16 @@
 #include "shell/display_device.h"
 #include "shell/frame_conversion.h"
 
+namespace {
+
+// LogoUpdate then PagerStep, while appActive is nonzero; nothing otherwise.
 void UpdateScreenContent() {
     if (appActive == 0) return;
     LogoUpdate();
     PagerStep();
 }
+
+}  // namespace
 
 void PresentFrame() {
     UpdateScreenContent();

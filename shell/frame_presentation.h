@@ -3,5 +3,3 @@
 // is doubled into the back buffer with the dim checkerboard and flipped onto the screen.
 
 void PresentFrame();
-// LogoUpdate then PagerStep, while appActive is nonzero; nothing otherwise.
-void UpdateScreenContent();

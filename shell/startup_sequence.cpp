@@ -1,10 +1,10 @@
 #include "shell/startup_sequence.h"
 
 #include "assets/embedded.h"
+#include "audio/replayer_control.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "replayer/module_loader.h"
-#include "replayer/replayer_control.h"
 #include "screen/logo.h"
 #include "screen/picture.h"
 #include "screen/screen_buffer.h"
@@ -14,11 +14,18 @@
 #include "shell/display_device.h"
 #include "shell/frame_presentation.h"
 
+namespace {
+
+// Fills the whole ScreenBuffer with ClearColour.
+void ClearScreen() { ScreenFill(0, 0, ScreenWidth, ScreenHeight, ClearColour); }
+
+}  // namespace
+
 void StartupSequence() {
     // The foreground window, not mainWindow: the sound binds its cooperative level to it.
     ReplayerInit(WindowGetForeground());
     ReplayerLoad(ModuleImage, ModuleImageBytes);
-    LoadPalette(PictureResource + PicturePaletteOffset);
+    LoadPalette(displayDevice.palette, PictureResource + PicturePaletteOffset);
     pagerState.glyphBase = PictureResource + PicturePixelsOffset;
     PagerInit();
     DrawScreenLayout();
@@ -28,13 +35,11 @@ void StartupSequence() {
     ReplayerStart();
 }
 
-void ClearScreen() { ScreenFill(0, 0, ScreenWidth, ScreenHeight, ClearColour); }
-
 void ShutdownSequence() {
     ClearScreen();
     // Whether or not the window has the focus; an active program draws one more step on it.
     PresentFrame();
-    BlankPalette();
+    BlankPalette(displayDevice.palette);
     ReplayerStop();
     ClockSleep(ShutdownPauseMillis);
     DisplayClose();

@@ -41,8 +41,3 @@ extern StreamState streamState;
 
 inline constexpr SoundFormat StreamFormat{SoundFormatPcm, 2,  OutputRate, OutputRate* BytesPerFrame,
                                           BytesPerFrame,  16, 0};
-
-// Releases the notification interface and the device; on a failed open and at the stop.
-void StreamRelease();
-// The feeder thread: waits for notifications and refills the quarter that has just played.
-uint32_t StreamThread(void* parameter);

@@ -13,6 +13,18 @@ constexpr SoundBufferDescription SecondaryDescription{
     20, SoundBufferPositionNotify | SoundBufferGlobalFocus | SoundBufferExactPosition, StreamBufferBytes, 0,
     &StreamFormat};
 
+// Releases the notification interface and the device; on a failed open and at the stop.
+void StreamRelease() {
+    if (streamState.notify != nullptr) {
+        SoundReleaseNotify(streamState.notify);
+        streamState.notify = nullptr;
+    }
+    if (streamState.device != nullptr) {
+        SoundReleaseDevice(streamState.device);
+        streamState.device = nullptr;
+    }
+}
+
 // The steps of the open whose failure leaves the streamer closed.
 bool OpenDeviceAndBuffers(NativeWindow* window) {
     return SoundCreate(&streamState.device) == PlatformOk &&
@@ -42,6 +54,18 @@ PlatformResult LockCurrentQuarter() {
         if (result != SoundBufferLost || streamState.stopFlag.load() != 0) return result;
         SoundRestore(streamState.secondaryBuffer);
     }
+}
+
+// The feeder thread: waits for notifications and refills the quarter that has just played.
+uint32_t StreamThread(void*) {
+    while (streamState.stopFlag.load() == 0) {
+        if (EventWait(streamState.event, NotificationTimeoutMs) == WaitTimedOut) continue;
+        SoundGetCurrentPosition(streamState.secondaryBuffer, &streamState.playCursor);
+        // The quarter before the one that holds the play cursor has just finished playing.
+        streamState.currentQuarter = (streamState.playCursor / QuarterBytes - 1) % QuarterCount;
+        Render();
+    }
+    return 0;
 }
 
 }  // namespace
@@ -89,17 +113,6 @@ void StreamStart() {
     SoundPlay(streamState.secondaryBuffer, SoundPlayLooping);
 }
 
-uint32_t StreamThread(void*) {
-    while (streamState.stopFlag.load() == 0) {
-        if (EventWait(streamState.event, NotificationTimeoutMs) == WaitTimedOut) continue;
-        SoundGetCurrentPosition(streamState.secondaryBuffer, &streamState.playCursor);
-        // The quarter before the one that holds the play cursor has just finished playing.
-        streamState.currentQuarter = (streamState.playCursor / QuarterBytes - 1) % QuarterCount;
-        Render();
-    }
-    return 0;
-}
-
 void StreamWrite(const void* block) {
     if (streamState.openFlag == 0) return;
     if (LockCurrentQuarter() != PlatformOk) return;  // the quarter plays its previous block again
@@ -125,15 +138,4 @@ void StreamStop() {
         streamState.event = nullptr;
     }
     streamState.openFlag = 0;
-}
-
-void StreamRelease() {
-    if (streamState.notify != nullptr) {
-        SoundReleaseNotify(streamState.notify);
-        streamState.notify = nullptr;
-    }
-    if (streamState.device != nullptr) {
-        SoundReleaseDevice(streamState.device);
-        streamState.device = nullptr;
-    }
 }

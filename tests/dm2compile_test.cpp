@@ -1,7 +1,7 @@
 // dm2compile as a command-line tool: what it writes, and what it leaves behind when it fails.
 
 #include "tests/fixtures/run_tool.h"
-#include "tools/module_compiler.h"
+#include "tools/compiler/module_compiler.h"
 
 #include <gtest/gtest.h>
 

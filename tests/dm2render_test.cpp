@@ -32,7 +32,7 @@ std::string InProcessPcm(uint32_t ticks) {
     for (uint32_t done = 0; done < ticks; done += 10) {
         const uint32_t count = ticks - done < 10 ? ticks - done : 10;
         RenderTicks(count);
-        pcm.append(reinterpret_cast<const char*>(paulaState.OutputBlock), count * FramesPerTick * BytesPerFrame);
+        pcm.append(reinterpret_cast<const char*>(paulaState.outputBlock), count * FramesPerTick * BytesPerFrame);
     }
     return pcm;
 }

@@ -9,9 +9,10 @@
 #include "screen/screen_palette.h"
 #include "screen/text_pager.h"
 #include "shell/app_main.h"
+#include "shell/display_device.h"
 #include "shell/frame_conversion.h"
 #include "tests/support/show_reset.h"
-#include "tools/png_file.h"
+#include "tools/common/png_file.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ protected:
         ResetShow();
         HeadlessSetPitch(pitch);
         OpenDisplay();
-        LoadPalette(PictureResource + PicturePaletteOffset);
+        LoadPalette(displayDevice.palette, PictureResource + PicturePaletteOffset);
         pagerState.glyphBase = PictureResource + PicturePixelsOffset;
         PagerInit();
         DrawScreenLayout();

@@ -35,7 +35,7 @@ std::string RenderHashes(const LoadedImage& image) {
     std::ostringstream out;
     for (int tick = 0; tick < GoldenTicks; ++tick) {
         RenderTicks(1);
-        out << tick << ' ' << std::hex << Fnv1a(paulaState.OutputBlock, FramesPerTick * BytesPerFrame) << std::dec
+        out << tick << ' ' << std::hex << Fnv1a(paulaState.outputBlock, FramesPerTick * BytesPerFrame) << std::dec
             << '\n';
     }
     return out.str();
@@ -76,9 +76,9 @@ TEST(Golden, EveryVoiceIsHeardOnItsSide) {
     for (int tick = 0; tick < GoldenTicks; ++tick) {
         ReplayerTick();
         for (uint32_t k = 0; k < VoiceCount; ++k) {
-            std::memset(paulaState.MixBuffer, 0, sizeof paulaState.MixBuffer);
+            std::memset(paulaState.mixBuffer, 0, sizeof paulaState.mixBuffer);
             MixVoice(paulaState.voices[k]);
-            for (const StereoAccumulator& acc : paulaState.MixBuffer) {
+            for (const StereoAccumulator& acc : paulaState.mixBuffer) {
                 const int32_t onSide = VoicePanTable[k] ? acc.left : acc.right;
                 const int32_t offSide = VoicePanTable[k] ? acc.right : acc.left;
                 ASSERT_EQ(offSide, 0);
@@ -99,9 +99,9 @@ TEST(Golden, FastMixerMatchesTheLiteralLoopOverTheModule) {
             PaulaVoice copy = paulaState.voices[k];
             StereoAccumulator expected[FramesPerTick] = {};
             LiteralMixVoice(copy, expected);
-            std::memset(paulaState.MixBuffer, 0, sizeof paulaState.MixBuffer);
+            std::memset(paulaState.mixBuffer, 0, sizeof paulaState.mixBuffer);
             MixVoice(paulaState.voices[k]);
-            ASSERT_EQ(std::memcmp(expected, paulaState.MixBuffer, sizeof expected), 0) << tick << " " << k;
+            ASSERT_EQ(std::memcmp(expected, paulaState.mixBuffer, sizeof expected), 0) << tick << " " << k;
             ASSERT_EQ(copy.positionInt, paulaState.voices[k].positionInt) << tick << " " << k;
             ASSERT_EQ(copy.positionFrac, paulaState.voices[k].positionFrac) << tick << " " << k;
             ASSERT_EQ(copy.on, paulaState.voices[k].on) << tick << " " << k;

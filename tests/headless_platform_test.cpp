@@ -3,14 +3,17 @@
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_log.h"
 #include "platform/headless/headless_reset.h"
+#include "platform/headless/headless_sound.h"
 #include "platform/headless/headless_window.h"
 #include "platform/process.h"
+#include "platform/threads.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -155,6 +158,77 @@ TEST_F(HeadlessTest, TheExitListenerHearsTheCodeBeforeTheProcessEnds) {
             ProcessExit(3);
         },
         ::testing::ExitedWithCode(3), "message box \\[Caption\\]: Couldn't do it\nending with 3");
+}
+
+struct PlayCase {
+    const char* name;
+    uint32_t cursor;
+    uint32_t count;
+    bool playing;
+    bool looping;
+    uint32_t cursorAfter;
+    bool playingAfter;
+    std::vector<bool> signalled;  // per notification at 8, 15 and 0
+};
+
+// The emulated buffer's play step, as a device plays it: SDL's audio callback in any chunk, the
+// headless clock in steps that end at notification positions.
+TEST_F(HeadlessTest, ThePlayStepPlaysFromTheCursorAndSignalsEachPositionPassed) {
+    const PlayCase cases[] = {
+        {"before a position", 0, 8, true, true, 8, true, {false, false, true}},
+        {"onto a position", 0, 9, true, true, 9, true, {true, false, true}},
+        {"over the end", 12, 8, true, true, 4, true, {false, true, true}},
+        {"the whole ring from 8", 8, 16, true, true, 8, true, {true, true, true}},
+        {"once, to the end", 12, 8, true, false, 0, false, {false, true, false}},
+        {"stopped", 4, 8, false, true, 4, false, {false, false, false}},
+    };
+    constexpr uint32_t RingBytes = 16;
+    constexpr SoundFormat Format{SoundFormatPcm, 2, 44100, 176400, 4, 16, 0};
+    for (const PlayCase& c : cases) {
+        HeadlessReset();
+        SoundDevice* device;
+        SoundBuffer* buffer;
+        SoundNotify* notify;
+        const SoundBufferDescription description{20, SoundBufferPositionNotify, RingBytes, 0, &Format};
+        ASSERT_EQ(SoundCreate(&device), PlatformOk);
+        ASSERT_EQ(SoundCreateBuffer(device, &description, &buffer), PlatformOk);
+        ASSERT_EQ(SoundQueryNotify(buffer, &notify), PlatformOk);
+        SoundLockResult locked;
+        ASSERT_EQ(SoundLock(buffer, 0, RingBytes, &locked), PlatformOk);
+        uint8_t data[RingBytes];
+        for (uint32_t k = 0; k < RingBytes; ++k) data[k] = static_cast<uint8_t>(k + 1);
+        std::memcpy(locked.first, data, RingBytes);
+        SoundUnlock(buffer, &locked);
+        PlatformEvent* events[3] = {EventCreate(), EventCreate(), EventCreate()};
+        const SoundNotifyPosition positions[3] = {{8, events[0]}, {15, events[1]}, {0, events[2]}};
+        ASSERT_EQ(SoundSetNotificationPositions(notify, 3, positions), PlatformOk);
+        ASSERT_EQ(SoundSetCurrentPosition(buffer, c.cursor), PlatformOk);
+        if (c.playing) {
+            ASSERT_EQ(SoundPlay(buffer, c.looping ? SoundPlayLooping : 0), PlatformOk);
+        }
+
+        uint8_t out[24];
+        std::memset(out, 0xEE, sizeof out);
+        EmulatedSoundPlay(out, c.count, false);
+        uint32_t cursor = 0;
+        SoundGetCurrentPosition(buffer, &cursor);
+        EXPECT_EQ(cursor, c.cursorAfter) << c.name;
+        EXPECT_EQ(HeadlessSoundState().playing, c.playingAfter) << c.name;
+        // What plays is the ring from the cursor, around its end while it loops, then silence.
+        cursor = c.cursor;
+        bool playing = c.playing;
+        for (uint32_t k = 0; k < c.count; ++k) {
+            EXPECT_EQ(out[k], playing ? data[cursor] : 0) << c.name << " byte " << k;
+            if (!playing) continue;
+            cursor = (cursor + 1) % RingBytes;
+            playing = cursor != 0 || c.looping;
+        }
+        EXPECT_EQ(out[c.count], 0xEE) << c.name;
+        for (uint32_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(EventWait(events[k], 0) == PlatformOk, c.signalled[k]) << c.name << " position " << k;
+            EventClose(events[k]);
+        }
+    }
 }
 
 }  // namespace

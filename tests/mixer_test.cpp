@@ -34,7 +34,7 @@ protected:
         PaulaSetVolume(volume);
         PaulaSetDma(1);
     }
-    static void ClearMix() { std::memset(paulaState.MixBuffer, 0, sizeof paulaState.MixBuffer); }
+    static void ClearMix() { std::memset(paulaState.mixBuffer, 0, sizeof paulaState.mixBuffer); }
     PaulaVoice& Voice(uint32_t k) { return paulaState.voices[k]; }
 };
 
@@ -88,7 +88,7 @@ TEST_F(Mixer, InterpolationMovesAQuarterOfTheWay) {
         Voice(0).positionFrac = c.fraction;
         ClearMix();
         MixVoice(Voice(0));
-        EXPECT_EQ(paulaState.MixBuffer[0].left, c.sample * FullGain) << int(c.s0) << " " << int(c.s1);
+        EXPECT_EQ(paulaState.mixBuffer[0].left, c.sample * FullGain) << int(c.s0) << " " << int(c.s1);
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(Mixer, SilentVoicesAddNothingAndStandStill) {
     PaulaSetVolume(63);
     PaulaSetDma(1);  // no period written: frequency 0
     RenderFrame();
-    for (const StereoAccumulator& acc : paulaState.MixBuffer) {
+    for (const StereoAccumulator& acc : paulaState.mixBuffer) {
         ASSERT_EQ(acc.left, 0);
         ASSERT_EQ(acc.right, 0);
     }
@@ -115,15 +115,15 @@ TEST_F(Mixer, SilentVoicesAddNothingAndStandStill) {
 }
 
 TEST_F(Mixer, AllVoicesOffGiveSilentFrames) {
-    paulaState.outputCursor = paulaState.OutputBlock;
-    std::memset(paulaState.OutputBlock, 0x55, sizeof paulaState.OutputBlock);
+    paulaState.outputCursor = paulaState.outputBlock;
+    std::memset(paulaState.outputBlock, 0x55, sizeof paulaState.outputBlock);
     RenderFrame();
     ConvertFrame();
     for (uint32_t i = 0; i < FramesPerTick; ++i) {
-        ASSERT_EQ(paulaState.OutputBlock[i].left, 0);
-        ASSERT_EQ(paulaState.OutputBlock[i].right, 0);
+        ASSERT_EQ(paulaState.outputBlock[i].left, 0);
+        ASSERT_EQ(paulaState.outputBlock[i].right, 0);
     }
-    EXPECT_EQ(paulaState.OutputBlock[FramesPerTick].left, 0x5555) << "one tick writes 882 frames";
+    EXPECT_EQ(paulaState.outputBlock[FramesPerTick].left, 0x5555) << "one tick writes 882 frames";
 }
 
 TEST_F(Mixer, ShortSamplesSwitchTheVoiceOff) {
@@ -132,7 +132,7 @@ TEST_F(Mixer, ShortSamplesSwitchTheVoiceOff) {
     ASSERT_EQ(Voice(0).on, 1u);
     RenderFrame();
     EXPECT_EQ(Voice(0).on, 0u);
-    EXPECT_EQ(paulaState.MixBuffer[0].left, 0);
+    EXPECT_EQ(paulaState.mixBuffer[0].left, 0);
 }
 
 TEST_F(Mixer, WrapCarriesTheOvershootIntoTheLatchedSample) {
@@ -148,7 +148,7 @@ TEST_F(Mixer, WrapCarriesTheOvershootIntoTheLatchedSample) {
     MixVoice(Voice(0));
     EXPECT_EQ(Voice(0).currentStart, area.bytes.data() + 200);
     EXPECT_EQ(Voice(0).currentLength, 40);
-    EXPECT_EQ(paulaState.MixBuffer[0].left, 64 * FullGain) << "frame 0 reads position 0 of the new start";
+    EXPECT_EQ(paulaState.mixBuffer[0].left, 64 * FullGain) << "frame 0 reads position 0 of the new start";
 }
 
 TEST_F(Mixer, WrapOntoATooShortLatchedLengthStopsTheVoiceMidTick) {
@@ -158,11 +158,11 @@ TEST_F(Mixer, WrapOntoATooShortLatchedLengthStopsTheVoiceMidTick) {
     ClearMix();
     MixVoice(Voice(0));
     EXPECT_EQ(Voice(0).on, 0u);
-    EXPECT_EQ(paulaState.MixBuffer[0].left, 10 * FullGain);
-    EXPECT_EQ(paulaState.MixBuffer[3].left, 10 * FullGain);
-    EXPECT_EQ(paulaState.MixBuffer[4].left, 0);
+    EXPECT_EQ(paulaState.mixBuffer[0].left, 10 * FullGain);
+    EXPECT_EQ(paulaState.mixBuffer[3].left, 10 * FullGain);
+    EXPECT_EQ(paulaState.mixBuffer[4].left, 0);
     RenderFrame();
-    EXPECT_EQ(paulaState.MixBuffer[0].left, 0) << "stays off in the next tick";
+    EXPECT_EQ(paulaState.mixBuffer[0].left, 0) << "stays off in the next tick";
 }
 
 TEST_F(Mixer, LastPositionInterpolatesWithTheBytePastTheEnd) {
@@ -175,29 +175,29 @@ TEST_F(Mixer, LastPositionInterpolatesWithTheBytePastTheEnd) {
     area.bytes[4] = 100;
     ClearMix();
     MixVoice(Voice(0));
-    EXPECT_EQ(paulaState.MixBuffer[0].left, 12 * FullGain);
+    EXPECT_EQ(paulaState.mixBuffer[0].left, 12 * FullGain);
 }
 
 TEST_F(Mixer, TwoVoicesOnOneSideAtFullVolume) {
     SampleArea area(std::vector<int8_t>(64, -128));
     Play(0, area.bytes.data(), 16, 428);
     Play(3, area.bytes.data(), 16, 428);
-    paulaState.outputCursor = paulaState.OutputBlock;
+    paulaState.outputCursor = paulaState.outputBlock;
     RenderFrame();
     ConvertFrame();
-    EXPECT_EQ(paulaState.OutputBlock[0].left, -24990);
-    EXPECT_EQ(paulaState.OutputBlock[0].right, 0);
-    EXPECT_EQ(paulaState.OutputBlock[881].left, -24990);
+    EXPECT_EQ(paulaState.outputBlock[0].left, -24990);
+    EXPECT_EQ(paulaState.outputBlock[0].right, 0);
+    EXPECT_EQ(paulaState.outputBlock[881].left, -24990);
 }
 
 TEST_F(Mixer, ConversionShiftsArithmeticallyWithoutRoundingOrClipping) {
     const int32_t values[][2] = {{-1, -1}, {65535, 0}, {-65536, -1}, {-65537, -2}, {0x7FFFFFFF, 32767}};
     for (auto [acc, sample] : values) {
-        paulaState.MixBuffer[0] = {acc, -acc};
-        paulaState.outputCursor = paulaState.OutputBlock;
+        paulaState.mixBuffer[0] = {acc, -acc};
+        paulaState.outputCursor = paulaState.outputBlock;
         ConvertFrame();
-        EXPECT_EQ(paulaState.OutputBlock[0].left, sample) << acc;
-        EXPECT_EQ(paulaState.OutputBlock[0].right, static_cast<int16_t>((-acc) >> 16)) << acc;
+        EXPECT_EQ(paulaState.outputBlock[0].left, sample) << acc;
+        EXPECT_EQ(paulaState.outputBlock[0].right, static_cast<int16_t>((-acc) >> 16)) << acc;
     }
 }
 
@@ -207,10 +207,10 @@ TEST_F(Mixer, RenderTicksRunsTheCallbackOncePerTickBeforeItsMix) {
     AudioConnect([] { ++calls; });
     RenderTicks(10);
     EXPECT_EQ(calls, 10);
-    EXPECT_EQ(paulaState.outputCursor, paulaState.OutputBlock + BlockFrames);
+    EXPECT_EQ(paulaState.outputCursor, paulaState.outputBlock + BlockFrames);
     RenderTicks(3);
     EXPECT_EQ(calls, 13);
-    EXPECT_EQ(paulaState.outputCursor, paulaState.OutputBlock + 3 * FramesPerTick);
+    EXPECT_EQ(paulaState.outputCursor, paulaState.outputBlock + 3 * FramesPerTick);
 }
 
 // Whatever lengths a module asks for, a voice plays only inside the sound memory its start lies in.
@@ -226,7 +226,7 @@ TEST_F(Mixer, VoicesNeverPlayPastTheirSoundMemory) {
     RenderFrame();
     EXPECT_EQ(Voice(1).on, 0u) << "a start outside sound memory plays nothing";
 
-    Play(2, paulaState.SilentSample, 100, 428);
+    Play(2, paulaState.silentSample, 100, 428);
     RenderFrame();
     EXPECT_EQ(Voice(2).end, 15) << "the silent sample's sixteen bytes";
 }
@@ -262,7 +262,7 @@ TEST_F(Mixer, FastMixerMatchesTheLiteralLoopBitForBit) {
             LiteralMixVoice(copy, expected);
             ClearMix();
             MixVoice(Voice(k));
-            ASSERT_EQ(std::memcmp(expected, paulaState.MixBuffer, sizeof expected), 0)
+            ASSERT_EQ(std::memcmp(expected, paulaState.mixBuffer, sizeof expected), 0)
                 << "tick " << tick << " voice " << k;
             ASSERT_TRUE(SameVoice(copy, Voice(k))) << "tick " << tick << " voice " << k;
         }

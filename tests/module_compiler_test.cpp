@@ -1,10 +1,10 @@
 // The module compiler: its messages for bad sources, and what a good source becomes once loaded.
 
-#include "tools/module_compiler.h"
+#include "tools/compiler/module_compiler.h"
 #include "replayer/module_loader.h"
 #include "replayer/offline_control.h"
 #include "replayer/replayer_state.h"
-#include "tools/note_names.h"
+#include "tools/compiler/note_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "tests/fixtures/run_tool.h"
-#include "tools/png_file.h"
+#include "tools/common/png_file.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "replayer/module_loader.h"
 #include "replayer/offline_control.h"
 #include "replayer/replayer_state.h"
-#include "tools/song_loop.h"
+#include "tools/render/song_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST(MusicModule, EveryNoteStaysInTheNamedOctaves) {
             if (channel.note == 0) continue;
             for (uint32_t p = 0; p < ArpeggioTableBytes; ++p) {
                 const auto offset = static_cast<uint8_t>(channel.arpTable[p]);
-                if (p != 0 && offset == 0x80) continue;
+                if (p != 0 && offset == ArpeggioRestart) continue;
                 const auto index = static_cast<uint8_t>(channel.note + channel.transpose + offset);
                 ASSERT_GE(index, 1) << "tick " << tick << ", voice " << channel.voice;
                 ASSERT_LE(index, 72) << "tick " << tick << ", voice " << channel.voice;
@@ -80,7 +80,7 @@ TEST(MusicModule, AllFourVoicesAreBusyAndNoSampleReachesTheLimit) {
             if (voice.on != 0 && voice.volume != 0 && voice.frequency != 0) busy[v] += 1;
         }
         for (uint32_t f = 0; f < FramesPerTick; ++f) {
-            const int32_t side[2] = {paulaState.OutputBlock[f].left, paulaState.OutputBlock[f].right};
+            const int32_t side[2] = {paulaState.outputBlock[f].left, paulaState.outputBlock[f].right};
             for (int s = 0; s < 2; ++s) {
                 peak[s] = std::max(peak[s], std::abs(side[s]));
                 sumSquares[s] += static_cast<double>(side[s]) * side[s];

@@ -2,7 +2,7 @@
 
 #include "tests/fixtures/run_tool.h"
 #include "tests/text_lines.h"
-#include "tools/page_text.h"
+#include "tools/art/page_text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include "tests/fixtures/run_tool.h"
 #include "tests/text_lines.h"
-#include "tools/glyph_art.h"
-#include "tools/logo_art.h"
-#include "tools/palette_table.h"
-#include "tools/picture_preview.h"
-#include "tools/rix_picture.h"
+#include "tools/art/glyph_art.h"
+#include "tools/art/logo_art.h"
+#include "tools/art/palette_table.h"
+#include "tools/art/picture_preview.h"
+#include "tools/art/rix_picture.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,5 +1,6 @@
 #include "screen/screen_palette.h"
 #include "platform/headless/headless_display.h"
+#include "shell/display_device.h"
 #include "tests/support/show_reset.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST_F(ScreenPaletteTest, BuildsBrightAndDimHalvesFromSixBitComponents) {
         triples[3 * i] = Components[i].component;
         triples[3 * i + 2] = 63;
     }
-    LoadPalette(triples.data());
+    LoadPalette(displayDevice.palette, triples.data());
     for (uint32_t i = 0; i < std::size(Components); ++i) {
         const PaletteEntry bright = ScreenPalette[i];
         const PaletteEntry dim = ScreenPalette[128 + i];
@@ -49,7 +50,7 @@ TEST_F(ScreenPaletteTest, BuildsBrightAndDimHalvesFromSixBitComponents) {
 TEST_F(ScreenPaletteTest, IgnoresTheUpperHalfOfThePicturePalette) {
     triples[3 * 127] = 40;
     for (uint32_t i = 3 * 128; i < triples.size(); ++i) triples[i] = 63;
-    LoadPalette(triples.data());
+    LoadPalette(displayDevice.palette, triples.data());
     EXPECT_EQ(ScreenPalette[255].red, 80);
     EXPECT_EQ(ScreenPalette[255].green, 0);
     EXPECT_EQ(ScreenPalette[128].red, 0);
@@ -61,7 +62,7 @@ TEST_F(ScreenPaletteTest, SetsAllEntriesOnTheDisplayAndKeepsTheirFlags) {
     for (uint32_t i = 0; i < PaletteSize; ++i) display[i].flags = static_cast<uint8_t>(i % 7);
     triples.fill(33);
     const uint32_t writes = HeadlessDisplayCallCounts().paletteWrites;
-    LoadPalette(triples.data());
+    LoadPalette(displayDevice.palette, triples.data());
     EXPECT_EQ(HeadlessDisplayCallCounts().paletteWrites, writes + 1);
     for (uint32_t i = 0; i < PaletteSize; ++i) {
         EXPECT_EQ(display[i].red, i < 128 ? 132 : 66) << "entry " << i;
@@ -71,10 +72,10 @@ TEST_F(ScreenPaletteTest, SetsAllEntriesOnTheDisplayAndKeepsTheirFlags) {
 
 TEST_F(ScreenPaletteTest, BlankTurnsEveryColourBlackAndKeepsTheFlags) {
     triples.fill(63);
-    LoadPalette(triples.data());
+    LoadPalette(displayDevice.palette, triples.data());
     PaletteEntry* display = HeadlessPaletteEntries();
     for (uint32_t i = 0; i < PaletteSize; ++i) display[i].flags = static_cast<uint8_t>(i % 5);
-    BlankPalette();
+    BlankPalette(displayDevice.palette);
     for (uint32_t i = 0; i < PaletteSize; ++i) {
         EXPECT_EQ(display[i].red | display[i].green | display[i].blue, 0) << "entry " << i;
         EXPECT_EQ(display[i].flags, i % 5) << "entry " << i;

@@ -1,18 +1,16 @@
-// The SDL backend on SDL's own display-less drivers: the picture through the palette and its
-// scaling, lost surfaces, the window events, the sound buffer's play step and device, the threads.
+// The SDL backend's own hooks on SDL's display-less drivers: the picture through the palette and its
+// scaling, renderer resets as lost surfaces, SDL's events as window messages, the cursor. What the
+// backend shares with every other (surfaces, messages, the sound buffer, threads) is pinned by the
+// platform contract suite.
 
 #include "platform/display.h"
 #include "platform/process.h"
-#include "platform/sdl/sdl_sound_ring.h"
 #include "platform/sdl/sdl_video.h"
-#include "platform/sound_device.h"
-#include "platform/threads.h"
 #include "platform/window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -103,8 +101,8 @@ PlatformResult DrawAndFlip(Show& show, Fill fill) {
 }
 
 // The window's pixel at the centre of where device pixel (x, y) of the 640x480 picture is shown.
-SDL_Color ShownAt(const Show& show, uint32_t x, uint32_t y) {
-    SDL_Surface* surface = SDL_GetWindowSurface(SdlWindowOf(show.window));
+SDL_Color ShownAt(const Show&, uint32_t x, uint32_t y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(SdlWindow());
     const double scale = std::min(surface->w / double(Width), surface->h / double(Height));
     const int left = static_cast<int>((surface->w - Width * scale) / 2);
     const int top = static_cast<int>((surface->h - Height * scale) / 2);
@@ -206,18 +204,18 @@ struct EventCase {
     std::vector<Received> posted;  // came out of the queue
 };
 
-SDL_Event WindowEvent(const Show& show, uint8_t what) {
+SDL_Event WindowEvent(const Show&, uint8_t what) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
-    event.window.windowID = SDL_GetWindowID(SdlWindowOf(show.window));
+    event.window.windowID = SDL_GetWindowID(SdlWindow());
     event.window.event = what;
     return event;
 }
 
-SDL_Event KeyDown(const Show& show, SDL_Keycode key) {
+SDL_Event KeyDown(const Show&, SDL_Keycode key) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
-    event.key.windowID = SDL_GetWindowID(SdlWindowOf(show.window));
+    event.key.windowID = SDL_GetWindowID(SdlWindow());
     event.key.keysym.sym = key;
     return event;
 }
@@ -261,174 +259,12 @@ TEST(SdlWindow, SdlEventsAreTheFourEventsOfTheWindowProcedure) {
     }
 }
 
-TEST(SdlWindow, TheQuitRequestComesAfterThePostedMessages) {
-    Show& show = OpenShow();
-    PumpEvents();
-    SDL_Event escape = KeyDown(show, SDLK_ESCAPE);
-    SDL_PushEvent(&escape);
-    MessagePostQuit(0);
-    WindowMessage message;
-    ASSERT_NE(MessagePeek(&message, nullptr, 0, 0, PeekRemove), 0);
-    EXPECT_EQ(message.message, MessageKeyDown);
-    ASSERT_NE(MessagePeek(&message, nullptr, 0, 0, PeekRemove), 0);
-    EXPECT_EQ(message.message, MessageQuit);
-    EXPECT_EQ(MessagePeek(&message, nullptr, 0, 0, PeekRemove), 0);
-}
-
 TEST(SdlWindow, CursorHidesAtANegativeCount) {
     OpenShow();
     EXPECT_EQ(CursorShow(0), -1);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     EXPECT_EQ(CursorShow(1), 0);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
-}
-
-// Last of the window's tests: the window is gone after it.
-TEST(SdlWindowEnd, TheDefaultProcedureDestroysAClosedWindowWhichSendsItsDestruction) {
-    Show& show = OpenShow();
-    SDL_Event escape = KeyDown(show, SDLK_ESCAPE);
-    SDL_PushEvent(&escape);
-    received.clear();
-    WindowDefaultProc(show.window, MessageClose, 0, 0);
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].message, MessageDestroy);
-    EXPECT_EQ(WindowGetFocus(), nullptr);
-    EXPECT_EQ(WindowGetForeground(), nullptr);
-    // The destroyed window's messages go with it; the quit request still comes.
-    MessagePostQuit(0);
-    WindowMessage message;
-    ASSERT_NE(MessagePeek(&message, nullptr, 0, 0, PeekRemove), 0);
-    EXPECT_EQ(message.message, MessageQuit);
-}
-
-struct RingCase {
-    const char* name;
-    uint32_t cursor;
-    uint32_t count;
-    bool playing;
-    bool looping;
-    uint32_t cursorAfter;
-    bool playingAfter;
-    std::vector<bool> signalled;  // per notification at 8, 15 and 0
-};
-
-TEST(SdlSoundRing, PlaysFromTheCursorAndSignalsEachPositionPassed) {
-    const RingCase cases[] = {
-        {"before a position", 0, 8, true, true, 8, true, {false, false, true}},
-        {"onto a position", 0, 9, true, true, 9, true, {true, false, true}},
-        {"over the end", 12, 8, true, true, 4, true, {false, true, true}},
-        {"the whole ring from 8", 8, 16, true, true, 8, true, {true, true, true}},
-        {"once, to the end", 12, 8, true, false, 0, false, {false, true, false}},
-        {"stopped", 3, 8, false, true, 3, false, {false, false, false}},
-    };
-    uint8_t data[16];
-    for (uint32_t k = 0; k < sizeof data; ++k) data[k] = static_cast<uint8_t>(k + 1);
-    for (const RingCase& c : cases) {
-        PlatformEvent* events[3] = {EventCreate(), EventCreate(), EventCreate()};
-        SoundRing ring{
-            data, sizeof data, c.cursor, c.playing, c.looping, 3, {{8, events[0]}, {15, events[1]}, {0, events[2]}}};
-        uint8_t out[24];
-        std::memset(out, 0xEE, sizeof out);
-        SoundRingPlay(ring, out, c.count);
-        EXPECT_EQ(ring.cursor, c.cursorAfter) << c.name;
-        EXPECT_EQ(ring.playing, c.playingAfter) << c.name;
-        // What plays is the ring from the cursor, around its end while it loops, then silence.
-        uint32_t cursor = c.cursor;
-        bool playing = c.playing;
-        for (uint32_t k = 0; k < c.count; ++k) {
-            EXPECT_EQ(out[k], playing ? data[cursor] : 0) << c.name << " byte " << k;
-            if (!playing) continue;
-            cursor = (cursor + 1) % sizeof data;
-            playing = cursor != 0 || c.looping;
-        }
-        EXPECT_EQ(out[c.count], 0xEE) << c.name;
-        for (uint32_t k = 0; k < 3; ++k) {
-            EXPECT_EQ(EventWait(events[k], 0) == PlatformOk, c.signalled[k]) << c.name << " position " << k;
-            EventClose(events[k]);
-        }
-    }
-}
-
-constexpr SoundFormat ShowFormat{SoundFormatPcm, 2, 44100, 176400, 4, 16, 0};
-constexpr uint32_t ShowBufferBytes = 141120;
-
-TEST(SdlSound, PlaysTheLoopingBufferAndSignalsItsPositions) {
-    SoundDevice* device = nullptr;
-    ASSERT_EQ(SoundCreate(&device), PlatformOk);
-    EXPECT_EQ(SoundSetCooperativeLevel(device, nullptr, 3), PlatformOk);
-    const SoundBufferDescription primaryDescription{20, SoundBufferPrimary, 0, 0, nullptr};
-    SoundBuffer* primary = nullptr;
-    ASSERT_EQ(SoundCreateBuffer(device, &primaryDescription, &primary), PlatformOk);
-    EXPECT_EQ(SoundSetFormat(primary, &ShowFormat), PlatformOk);
-    const SoundFormat mono{SoundFormatPcm, 1, 44100, 88200, 2, 16, 0};
-    EXPECT_NE(SoundSetFormat(primary, &mono), PlatformOk);
-
-    const SoundBufferDescription tooBig{20, SoundBufferPositionNotify, 2 * ShowBufferBytes, 0, &ShowFormat};
-    SoundBuffer* secondary = nullptr;
-    EXPECT_NE(SoundCreateBuffer(device, &tooBig, &secondary), PlatformOk);
-    const SoundBufferDescription wrongFormat{20, SoundBufferPositionNotify, ShowBufferBytes, 0, &mono};
-    EXPECT_NE(SoundCreateBuffer(device, &wrongFormat, &secondary), PlatformOk);
-    const SoundBufferDescription description{20, SoundBufferPositionNotify, ShowBufferBytes, 0, &ShowFormat};
-    ASSERT_EQ(SoundCreateBuffer(device, &description, &secondary), PlatformOk);
-
-    SoundLockResult locked{};
-    ASSERT_EQ(SoundLock(secondary, ShowBufferBytes - 100, 300, &locked), PlatformOk);
-    EXPECT_EQ(locked.firstBytes, 100u);
-    EXPECT_EQ(locked.secondBytes, 200u);
-    EXPECT_EQ(static_cast<uint8_t*>(locked.first) - static_cast<uint8_t*>(locked.second), ShowBufferBytes - 100);
-    EXPECT_EQ(SoundUnlock(secondary, &locked), PlatformOk);
-
-    PlatformEvent* event = EventCreate();
-    SoundNotify* notify = nullptr;
-    ASSERT_EQ(SoundQueryNotify(secondary, &notify), PlatformOk);
-    const SoundNotifyPosition outside{ShowBufferBytes, event};
-    EXPECT_NE(SoundSetNotificationPositions(notify, 1, &outside), PlatformOk);
-    const SoundNotifyPosition first{35276, event};
-    ASSERT_EQ(SoundSetNotificationPositions(notify, 1, &first), PlatformOk);
-    ASSERT_EQ(SoundSetCurrentPosition(secondary, 0), PlatformOk);
-    ASSERT_EQ(SoundPlay(secondary, SoundPlayLooping), PlatformOk);
-    // SDL's dummy output plays in real time: the first quarter takes 200 ms.
-    ASSERT_EQ(EventWait(event, 5000), PlatformOk);
-    uint32_t cursor = 0;
-    ASSERT_EQ(SoundGetCurrentPosition(secondary, &cursor), PlatformOk);
-    EXPECT_GT(cursor, 35276u);
-    EXPECT_EQ(SoundStop(secondary), PlatformOk);
-    SoundReleaseNotify(notify);
-    SoundReleaseDevice(device);
-    EXPECT_NE(SoundLock(secondary, 0, 4, &locked), PlatformOk);
-    EventClose(event);
-}
-
-std::atomic<int> threadRuns;
-
-uint32_t CountRun(void*) {
-    ++threadRuns;
-    return 0;
-}
-
-TEST(SdlThreads, AThreadRunsOnlyOnceResumed) {
-    threadRuns = 0;
-    PlatformThread* thread = ThreadCreateSuspended(CountRun, nullptr, nullptr);
-    ASSERT_NE(thread, nullptr);
-    EXPECT_EQ(ThreadSetPriority(thread, ThreadPriorityTimeCritical), PlatformOk);
-    EXPECT_EQ(ThreadWait(thread, 50), WaitTimedOut);
-    EXPECT_EQ(threadRuns.load(), 0);
-    ThreadResume(thread);
-    EXPECT_EQ(ThreadWait(thread, 5000), PlatformOk);
-    EXPECT_EQ(threadRuns.load(), 1);
-    ThreadClose(thread);
-}
-
-TEST(SdlThreads, AnEventResetsAsOneWaitTakesItsSignal) {
-    PlatformEvent* event = EventCreate();
-    ASSERT_NE(event, nullptr);
-    EXPECT_EQ(EventWait(event, 0), WaitTimedOut);
-    EventSignal(event);
-    EventSignal(event);
-    EXPECT_EQ(EventWait(event, 0), PlatformOk);
-    EXPECT_EQ(EventWait(event, 0), WaitTimedOut);
-    EXPECT_NE(EventWait(nullptr, 0), PlatformOk);
-    EventClose(event);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "tests/e2e/virtual_servers.h"
 #include "tests/e2e/x_client.h"
 #include "tests/fixtures/run_tool.h"
-#include "tools/wav_file.h"
+#include "tools/common/wav_file.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>

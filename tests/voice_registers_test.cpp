@@ -15,8 +15,8 @@ TEST_F(VoiceRegisters, ResetLeavesEveryVoiceOffOnTheSilentSampleWithItsPan) {
     for (uint32_t k = 0; k < VoiceCount; ++k) {
         EXPECT_EQ(Voice(k).on, 0u);
         EXPECT_EQ(Voice(k).pan, VoicePanTable[k]);
-        EXPECT_EQ(Voice(k).latchedStart, paulaState.SilentSample);
-        EXPECT_EQ(Voice(k).currentStart, paulaState.SilentSample);
+        EXPECT_EQ(Voice(k).latchedStart, paulaState.silentSample);
+        EXPECT_EQ(Voice(k).currentStart, paulaState.silentSample);
         EXPECT_EQ(Voice(k).frequency, 0u);
     }
     EXPECT_EQ(paulaState.selectedVoice, 0);

@@ -1,5 +1,6 @@
 #include "stream/wave_streamer.h"
-#include "paula/audio_host.h"
+#include "audio/audio_host.h"
+#include "audio/replayer_control.h"
 #include "paula/block_render.h"
 #include "paula/voice_registers.h"
 #include "platform/headless/headless_clock.h"
@@ -8,7 +9,6 @@
 #include "platform/headless/headless_sound.h"
 #include "platform/headless/headless_threads.h"
 #include "replayer/module_loader.h"
-#include "replayer/replayer_control.h"
 #include "replayer/replayer_state.h"
 #include "replayer/sequencer.h"
 #include "stream/stream_state.h"
@@ -41,7 +41,7 @@ std::vector<uint8_t> ReferenceBlocks(uint32_t blocks) {
     std::vector<uint8_t> pcm;
     for (uint32_t b = 0; b < blocks; ++b) {
         RenderTicks(TicksPerBlock);
-        const auto* bytes = reinterpret_cast<const uint8_t*>(paulaState.OutputBlock);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(paulaState.outputBlock);
         pcm.insert(pcm.end(), bytes, bytes + QuarterBytes);
     }
     return pcm;
@@ -232,7 +232,7 @@ TEST_F(WaveStreamer, AnyFailedSetUpStepLeavesASilentShow) {
 TEST_F(WaveStreamer, ClosedStreamerIgnoresStartStopAndWrite) {
     StreamStart();
     StreamStop();
-    StreamWrite(paulaState.OutputBlock);
+    StreamWrite(paulaState.outputBlock);
     EXPECT_EQ(HeadlessCallCount(), 0u);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/headless/headless_clock.h"
 
 #include "platform/clock.h"
+#include "platform/emulated/emulated_display.h"
 #include "platform/headless/headless_log.h"
 
 #include <atomic>
@@ -17,10 +18,9 @@ struct HeadlessClock {
     uint32_t refreshRate;
     uint32_t tickBase;
     void (*listener)(uint64_t, uint64_t);
-    bool flipped;  // since the last idle poll
 };
 
-HeadlessClock headlessClock{{0}, DefaultRefreshRate, 0, nullptr, true};
+HeadlessClock headlessClock{{0}, DefaultRefreshRate, 0, nullptr};
 
 }  // namespace
 
@@ -48,12 +48,7 @@ void HeadlessWaitForRetrace() {
     HeadlessAdvance(HeadlessRetraceMicros(HeadlessRefreshCount() + 1) - now);
 }
 
-void HeadlessMarkFlip() { headlessClock.flipped = true; }
-
-void HeadlessIdlePoll() {
-    if (!headlessClock.flipped) HeadlessWaitForRetrace();
-    headlessClock.flipped = false;
-}
+void HeadlessMarkFlip() { EmulatedMarkFlip(); }
 
 void HeadlessSetRefreshRate(uint32_t hertz) { headlessClock.refreshRate = hertz == 0 ? DefaultRefreshRate : hertz; }
 
@@ -64,7 +59,6 @@ void HeadlessClockReset() {
     headlessClock.refreshRate = DefaultRefreshRate;
     headlessClock.tickBase = 0;
     headlessClock.listener = nullptr;
-    headlessClock.flipped = true;
 }
 
 uint32_t ClockTickCount() {

@@ -18,12 +18,10 @@ uint64_t HeadlessRefreshCount();
 // Simulated time of retrace `frame`.
 uint64_t HeadlessRetraceMicros(uint64_t frame);
 
-// A flip waited for a retrace: the next idle poll costs no time.
+// A flip waited for a retrace: the next idle poll of the message queue costs no time. An idle
+// poll after no flip moves simulated time to the next retrace, so a loop that presents nothing
+// still lets time pass.
 void HeadlessMarkFlip();
-// A poll of the program's idle loop that found nothing to do. The real loop spins through the
-// time of a retrace then; here, unless a frame was flipped since the last idle poll, simulated
-// time moves to the next retrace, so a loop that presents nothing still lets time pass.
-void HeadlessIdlePoll();
 
 // The display's refresh rate in Hz; 60 unless set.
 void HeadlessSetRefreshRate(uint32_t hertz);

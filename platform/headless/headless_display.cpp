@@ -2,54 +2,20 @@
 
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_log.h"
-#include "platform/headless/headless_window.h"
 
 #include <cstring>
 
-// The backend's own objects behind the display handles.
-struct DisplayDriver {
-    uint32_t refs;
-};
-struct DisplaySurface {
-    uint32_t refs;
-};
-struct DisplayPalette {
-    uint32_t refs;
-    PaletteEntry entries[PaletteSize];
-};
-
 namespace {
 
-// Codes the platform gives for a bad argument and for a surface that the program may not restore
-// itself because it belongs to a flipping chain.
-constexpr PlatformResult InvalidParameters = static_cast<int32_t>(0x80070057u);
-constexpr PlatformResult ImplicitlyCreated = static_cast<int32_t>(0x887602DFu);
-constexpr uint32_t SurfaceBytes = static_cast<uint32_t>(HeadlessMaxPitch) * HeadlessHeight;
-constexpr uint32_t PrimaryCaps = CapsPrimarySurface | CapsFlip | CapsComplex;
-
 struct HeadlessDisplay {
-    DisplayDriver driver;
-    DisplaySurface primary;
-    DisplaySurface back;
-    DisplayPalette palette;
-    bool exclusive;
-    bool modeSet;
-    bool paletteAttached;
-    bool locked;
-    bool lost;
-    bool taken;
-    uint32_t refusedRestores;
-    int32_t padding;   // bytes of each surface row past the 640th
-    uint32_t visible;  // which of the two buffers is on the screen
-    alignas(16) uint8_t memory[2][SurfaceBytes];
     PlatformResult stepFaults[HeadlessDisplayStepCount];
     uint32_t lockFaultsLeft;
     PlatformResult lockFault;
     PlatformResult flipFault;
     bool loseAtFlip;
-    HeadlessDisplayCounts counts;
+    bool taken;
+    uint32_t refusedRestores;
     uint32_t presented;
-    uint32_t misuses;
     uint8_t lastFrame[HeadlessFrameRgbBytes];
     uint8_t lastIndices[HeadlessWidth * HeadlessHeight];
     void (*listener)(uint32_t, const uint8_t*);
@@ -57,30 +23,13 @@ struct HeadlessDisplay {
 
 HeadlessDisplay display;
 
-PlatformResult Step(HeadlessDisplayStep step, const char* name) {
-    HeadlessRecord(name);
-    return display.stepFaults[static_cast<uint32_t>(step)];
-}
-
-PlatformResult Misuse() {
-    ++display.misuses;
-    return InvalidParameters;
-}
-
-int32_t Pitch() { return static_cast<int32_t>(HeadlessWidth) + display.padding; }
-
-bool ChainExists() { return display.primary.refs > 0 || display.back.refs > 0; }
-
-uint8_t* Buffer(uint32_t which) { return display.memory[display.visible ^ (which == 0 ? 1u : 0u)]; }
-
-void CaptureVisible() {
-    const uint8_t* rows = Buffer(1);
+void Capture(const EmulatedPicture& picture) {
     uint8_t* out = display.lastFrame;
     for (uint32_t y = 0; y < HeadlessHeight; ++y) {
-        const uint8_t* row = rows + y * static_cast<uint32_t>(Pitch());
+        const uint8_t* row = picture.pixels + y * static_cast<uint32_t>(picture.pitch);
         std::memcpy(display.lastIndices + y * HeadlessWidth, row, HeadlessWidth);
         for (uint32_t x = 0; x < HeadlessWidth; ++x, out += 3) {
-            const PaletteEntry colour = display.paletteAttached ? display.palette.entries[row[x]] : PaletteEntry{};
+            const PaletteEntry colour = picture.palette != nullptr ? picture.palette[row[x]] : PaletteEntry{};
             out[0] = colour.red;
             out[1] = colour.green;
             out[2] = colour.blue;
@@ -88,124 +37,16 @@ void CaptureVisible() {
     }
 }
 
-void DropPalette() {
-    if (display.paletteAttached && display.palette.refs > 0) --display.palette.refs;
-    display.paletteAttached = false;
+PlatformResult Lock() {
+    if (display.lockFaultsLeft == 0) return PlatformOk;
+    --display.lockFaultsLeft;
+    HeadlessRecord("Lock fails", display.lockFault);
+    return display.lockFault;
 }
 
-}  // namespace
-
-PlatformResult DriverCreate(DisplayDriver** driver) {
-    if (driver == nullptr) return Misuse();
-    if (const PlatformResult fault = Step(HeadlessDisplayStep::CreateDriver, "DriverCreate")) return fault;
-    if (display.driver.refs > 0) return Misuse();
-    display.driver.refs = 1;
-    *driver = &display.driver;
-    return PlatformOk;
-}
-
-PlatformResult DriverSetCooperativeLevel(DisplayDriver* driver, NativeWindow* window, uint32_t flags) {
-    if (const PlatformResult fault = Step(HeadlessDisplayStep::CooperativeLevel, "SetCooperativeLevel")) return fault;
-    if (driver != &display.driver || driver->refs == 0) return Misuse();
-    if (!HeadlessIsWindow(window)) return InvalidParameters;
-    if (flags != (CooperativeExclusive | CooperativeFullscreen)) return Misuse();
-    display.exclusive = true;
-    return PlatformOk;
-}
-
-PlatformResult DriverSetDisplayMode(DisplayDriver* driver, uint32_t width, uint32_t height, uint32_t bitsPerPixel) {
-    if (const PlatformResult fault = Step(HeadlessDisplayStep::DisplayMode, "SetDisplayMode")) return fault;
-    if (driver != &display.driver || driver->refs == 0 || !display.exclusive) return Misuse();
-    if (width != HeadlessWidth || height != HeadlessHeight || bitsPerPixel != 8) return HeadlessFailure;
-    display.modeSet = true;
-    return PlatformOk;
-}
-
-PlatformResult DriverCreateSurface(DisplayDriver* driver, SurfaceDescription* description, DisplaySurface** surface) {
-    if (const PlatformResult fault = Step(HeadlessDisplayStep::PrimarySurface, "CreateSurface")) return fault;
-    if (driver != &display.driver || driver->refs == 0 || description == nullptr || surface == nullptr) return Misuse();
-    if (description->size != SurfaceDescriptionSize || !display.modeSet || ChainExists()) return Misuse();
-    if (description->flags != (DescribesCaps | DescribesBackBufferCount) || description->backBufferCount != 1 ||
-        (description->caps & PrimaryCaps) != PrimaryCaps)
-        return Misuse();
-    display.primary.refs = 1;
-    display.visible = 0;
-    display.lost = false;
-    std::memset(display.memory, HeadlessUnwritten, sizeof display.memory);
-    *surface = &display.primary;
-    return PlatformOk;
-}
-
-PlatformResult DriverCreatePalette(DisplayDriver* driver, uint32_t caps, PaletteEntry* entries,
-                                   DisplayPalette** palette) {
-    if (const PlatformResult fault = Step(HeadlessDisplayStep::CreatePalette, "CreatePalette")) return fault;
-    if (driver != &display.driver || driver->refs == 0 || entries == nullptr || palette == nullptr) return Misuse();
-    if (caps != (PaletteCaps8Bit | PaletteCapsAllow256) || display.palette.refs > 0) return Misuse();
-    display.palette.refs = 1;
-    std::memcpy(display.palette.entries, entries, sizeof display.palette.entries);
-    *palette = &display.palette;
-    return PlatformOk;
-}
-
-uint32_t DriverRelease(DisplayDriver* driver) {
-    HeadlessRecord("Release driver");
-    if (driver != &display.driver || driver->refs == 0) {
-        Misuse();
-        return 0;
-    }
-    if (--driver->refs == 0) {
-        display.exclusive = false;
-        display.modeSet = false;
-    }
-    return driver->refs;
-}
-
-PlatformResult SurfaceGetAttached(DisplaySurface* surface, uint32_t caps, DisplaySurface** attached) {
-    if (const PlatformResult fault = Step(HeadlessDisplayStep::BackBuffer, "GetAttachedSurface")) return fault;
-    if (surface != &display.primary || surface->refs == 0 || attached == nullptr) return Misuse();
-    if (caps != CapsBackBuffer) return HeadlessFailure;
-    ++display.back.refs;
-    *attached = &display.back;
-    return PlatformOk;
-}
-
-PlatformResult SurfaceSetPalette(DisplaySurface* surface, DisplayPalette* palette) {
-    if (const PlatformResult fault = Step(HeadlessDisplayStep::AttachPalette, "SetPalette")) return fault;
-    if (surface != &display.primary || surface->refs == 0 || palette != &display.palette || palette->refs == 0)
-        return Misuse();
-    if (!display.paletteAttached) ++palette->refs;  // the surface holds the palette
-    display.paletteAttached = true;
-    return PlatformOk;
-}
-
-PlatformResult SurfaceLock(DisplaySurface* surface, SurfaceDescription* description, uint32_t) {
-    ++display.counts.locks;
-    if (surface != &display.back || surface->refs == 0 || description == nullptr) return Misuse();
-    if (description->size != SurfaceDescriptionSize || display.locked) return Misuse();
-    if (display.lockFaultsLeft > 0) {
-        --display.lockFaultsLeft;
-        HeadlessRecord("Lock fails", display.lockFault);
-        return display.lockFault;
-    }
-    if (display.lost) return DisplaySurfaceLost;
-    description->pitch = Pitch();
-    description->pixels = Buffer(0);
-    display.locked = true;
-    return PlatformOk;
-}
-
-PlatformResult SurfaceUnlock(DisplaySurface* surface, uint8_t* pixels) {
-    ++display.counts.unlocks;
-    if (surface != &display.back || !display.locked || pixels != Buffer(0)) return Misuse();
-    display.locked = false;
-    return PlatformOk;
-}
-
-PlatformResult SurfaceFlip(DisplaySurface* surface, uint32_t) {
-    ++display.counts.flips;
+// The flip waits for the retrace, whether the surfaces are there to flip or not.
+PlatformResult Flip() {
     HeadlessWaitForRetrace();
-    HeadlessMarkFlip();
-    if (surface != &display.primary || surface->refs == 0 || display.locked) return Misuse();
     if (const PlatformResult fault = display.flipFault) {
         display.flipFault = PlatformOk;
         HeadlessRecord("Flip fails", fault);
@@ -213,74 +54,41 @@ PlatformResult SurfaceFlip(DisplaySurface* surface, uint32_t) {
     }
     if (display.loseAtFlip) {
         display.loseAtFlip = false;
-        display.lost = true;
+        EmulatedDisplayLose();
     }
-    if (display.lost) return DisplaySurfaceLost;
-    display.visible ^= 1;
-    CaptureVisible();
+    return PlatformOk;
+}
+
+PlatformResult Restore() {
+    if (display.taken) return HeadlessFailure;
+    if (display.refusedRestores == 0) return PlatformOk;
+    --display.refusedRestores;
+    return HeadlessFailure;
+}
+
+}  // namespace
+
+PlatformResult HostDisplayCall(EmulatedDisplayCall call) {
+    switch (call) {
+        case EmulatedDisplayCall::Lock:
+            return Lock();
+        case EmulatedDisplayCall::Flip:
+            return Flip();
+        case EmulatedDisplayCall::Restore:
+            return Restore();
+        case EmulatedDisplayCall::Close:
+            return PlatformOk;
+        default:
+            return display.stepFaults[static_cast<uint32_t>(call)];
+    }
+}
+
+bool HostPresent(const EmulatedPicture& picture, bool flipped) {
+    if (!flipped) return true;
+    Capture(picture);
     ++display.presented;
     if (display.listener != nullptr) display.listener(display.presented, display.lastFrame);
-    return PlatformOk;
-}
-
-PlatformResult SurfaceIsLost(DisplaySurface* surface) {
-    HeadlessRecord("IsLost");
-    if (surface != &display.primary && surface != &display.back) return Misuse();
-    return display.lost ? DisplaySurfaceLost : PlatformOk;
-}
-
-PlatformResult SurfaceRestore(DisplaySurface* surface) {
-    ++display.counts.restores;
-    if (surface == &display.back) {
-        HeadlessRecord("Restore back buffer");
-        return ImplicitlyCreated;
-    }
-    HeadlessRecord("Restore primary");
-    if (surface != &display.primary || surface->refs == 0) return Misuse();
-    if (display.taken) return HeadlessFailure;
-    if (display.refusedRestores > 0) {
-        --display.refusedRestores;
-        return HeadlessFailure;
-    }
-    display.lost = false;
-    return PlatformOk;
-}
-
-uint32_t SurfaceRelease(DisplaySurface* surface) {
-    HeadlessRecord(surface == &display.primary ? "Release primary surface" : "Release back buffer");
-    if ((surface != &display.primary && surface != &display.back) || surface->refs == 0) {
-        Misuse();
-        return 0;
-    }
-    if (--surface->refs == 0 && surface == &display.primary) DropPalette();
-    return surface->refs;
-}
-
-PlatformResult PaletteGetEntries(DisplayPalette* palette, uint32_t, uint32_t first, uint32_t count,
-                                 PaletteEntry* entries) {
-    if (palette != &display.palette || palette->refs == 0 || entries == nullptr) return Misuse();
-    if (first > PaletteSize || count > PaletteSize - first) return Misuse();
-    std::memcpy(entries, palette->entries + first, count * sizeof(PaletteEntry));
-    return PlatformOk;
-}
-
-PlatformResult PaletteSetEntries(DisplayPalette* palette, uint32_t, uint32_t first, uint32_t count,
-                                 const PaletteEntry* entries) {
-    HeadlessRecord("SetEntries");
-    ++display.counts.paletteWrites;
-    if (palette != &display.palette || palette->refs == 0 || entries == nullptr) return Misuse();
-    if (first > PaletteSize || count > PaletteSize - first) return Misuse();
-    std::memcpy(palette->entries + first, entries, count * sizeof(PaletteEntry));
-    return PlatformOk;
-}
-
-uint32_t PaletteRelease(DisplayPalette* palette) {
-    HeadlessRecord("Release palette");
-    if (palette != &display.palette || palette->refs == 0) {
-        Misuse();
-        return 0;
-    }
-    return --palette->refs;
+    return true;
 }
 
 void HeadlessFailDisplayStep(HeadlessDisplayStep step, PlatformResult code) {
@@ -293,7 +101,7 @@ void HeadlessFailLocks(uint32_t count, PlatformResult code) {
 }
 
 void HeadlessLoseSurfaces(uint32_t refusedRestores) {
-    display.lost = true;
+    EmulatedDisplayLose();
     display.refusedRestores = refusedRestores;
 }
 
@@ -301,14 +109,11 @@ void HeadlessFailNextFlip(PlatformResult code) { display.flipFault = code; }
 
 void HeadlessLoseSurfacesAtNextFlip() { display.loseAtFlip = true; }
 
-void HeadlessSetPitch(int32_t pitch) {
-    if (pitch >= static_cast<int32_t>(HeadlessWidth) && pitch <= HeadlessMaxPitch)
-        display.padding = pitch - static_cast<int32_t>(HeadlessWidth);
-}
+void HeadlessSetPitch(int32_t pitch) { EmulatedDisplaySetPitch(pitch); }
 
 void HeadlessTakeDisplay() {
     display.taken = true;
-    display.lost = true;
+    EmulatedDisplayLose();
 }
 
 void HeadlessGiveBackDisplay() { display.taken = false; }
@@ -318,13 +123,15 @@ const uint8_t* HeadlessLastFrame() { return display.lastFrame; }
 const uint8_t* HeadlessLastFrameIndices() { return display.lastIndices; }
 void HeadlessSetFrameListener(void (*listener)(uint32_t, const uint8_t*)) { display.listener = listener; }
 
-uint8_t* HeadlessSurfacePixels(uint32_t which) { return ChainExists() ? Buffer(which) : nullptr; }
-int32_t HeadlessSurfacePitch() { return Pitch(); }
-PaletteEntry* HeadlessPaletteEntries() { return display.palette.refs > 0 ? display.palette.entries : nullptr; }
-HeadlessDisplayCounts HeadlessDisplayCallCounts() { return display.counts; }
+uint8_t* HeadlessSurfacePixels(uint32_t which) { return EmulatedSurfacePixels(which); }
+int32_t HeadlessSurfacePitch() { return EmulatedSurfacePitch(); }
+PaletteEntry* HeadlessPaletteEntries() { return EmulatedPaletteEntries(); }
+HeadlessDisplayCounts HeadlessDisplayCallCounts() { return EmulatedDisplayCallCounts(); }
+bool HeadlessDisplayHeld() { return EmulatedDisplayHeld(); }
+uint32_t HeadlessDisplayMisuses() { return EmulatedDisplayMisuses(); }
 
-bool HeadlessDisplayHeld() { return display.driver.refs > 0 || ChainExists() || display.palette.refs > 0; }
-
-uint32_t HeadlessDisplayMisuses() { return display.misuses; }
-
-void HeadlessDisplayReset() { std::memset(&display, 0, sizeof display); }
+void HeadlessDisplayReset() {
+    std::memset(&display, 0, sizeof display);
+    EmulatedDisplayReset();
+    EmulatedDisplaySetFill(HeadlessUnwritten);
+}

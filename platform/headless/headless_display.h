@@ -1,33 +1,25 @@
 #pragma once
-// The headless display: an exclusive 640x480 mode of 8-bit indices with a flipping chain of two
-// buffers and a palette, checked as strictly as the real platform checks them, with fault
-// injection for every set-up step and for locks, flips and lost surfaces, and capture of every
-// presented frame as the screen shows it through the palette.
+// The headless display device: the emulated display with fault injection for every set-up step
+// and for locks, flips and lost surfaces, and capture of every presented frame as the screen
+// shows it through the palette.
 
 #include "platform/display.h"
+#include "platform/emulated/emulated_display.h"
+#include "platform/emulated/emulated_hooks.h"
 
 #include <cstdint>
 
-inline constexpr uint32_t HeadlessWidth = 640;
-inline constexpr uint32_t HeadlessHeight = 480;
-inline constexpr int32_t HeadlessMaxPitch = 1024;
+inline constexpr uint32_t HeadlessWidth = EmulatedWidth;
+inline constexpr uint32_t HeadlessHeight = EmulatedHeight;
 inline constexpr uint32_t HeadlessFrameRgbBytes = HeadlessWidth * HeadlessHeight * 3;
 // What a refused request returns, when the platform gives no more particular code.
-inline constexpr PlatformResult HeadlessFailure = static_cast<int32_t>(0x80004005u);
+inline constexpr PlatformResult HeadlessFailure = PlatformFailure;
 // The fill of every surface byte that no frame has written, so stray or missing writes show.
 inline constexpr uint8_t HeadlessUnwritten = 0xA5;
 
 // The seven calls of the display set-up, in their order.
-enum class HeadlessDisplayStep : uint32_t {
-    CreateDriver,
-    CooperativeLevel,
-    DisplayMode,
-    PrimarySurface,
-    BackBuffer,
-    CreatePalette,
-    AttachPalette,
-};
-inline constexpr uint32_t HeadlessDisplayStepCount = 7;
+using HeadlessDisplayStep = EmulatedDisplayCall;
+inline constexpr uint32_t HeadlessDisplayStepCount = EmulatedDisplaySetupSteps;
 
 // Makes the step's call return `code`.
 void HeadlessFailDisplayStep(HeadlessDisplayStep step, PlatformResult code = HeadlessFailure);
@@ -39,7 +31,7 @@ void HeadlessLoseSurfaces(uint32_t refusedRestores);
 void HeadlessFailNextFlip(PlatformResult code);
 // The surfaces lose their memory just before the next flip (after the frame's lock).
 void HeadlessLoseSurfacesAtNextFlip();
-// The pitch of the surfaces created from now on (640 to HeadlessMaxPitch).
+// The pitch of the surfaces (640 to EmulatedMaxPitch).
 void HeadlessSetPitch(int32_t pitch);
 // The display is taken from the program (its window lost the focus): the surfaces lose their
 // memory and cannot be restored until it is given back.
@@ -61,13 +53,7 @@ uint8_t* HeadlessSurfacePixels(uint32_t which);
 int32_t HeadlessSurfacePitch();
 PaletteEntry* HeadlessPaletteEntries();
 // Counts of calls, for the recovery paths.
-struct HeadlessDisplayCounts {
-    uint32_t locks;
-    uint32_t unlocks;
-    uint32_t flips;
-    uint32_t restores;
-    uint32_t paletteWrites;
-};
+using HeadlessDisplayCounts = EmulatedDisplayCounts;
 HeadlessDisplayCounts HeadlessDisplayCallCounts();
 // True while any display object is still held (not released to a count of zero).
 bool HeadlessDisplayHeld();

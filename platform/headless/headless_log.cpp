@@ -1,5 +1,6 @@
 #include "platform/headless/headless_log.h"
 
+#include "platform/emulated/emulated_hooks.h"
 #include "platform/headless/headless_clock.h"
 
 #include <cstring>
@@ -24,6 +25,8 @@ void HeadlessRecord(const char* name, int64_t value) {
     if (headlessLog.count < LogCapacity) headlessLog.calls[headlessLog.count] = {name, value, HeadlessNowMicros()};
     ++headlessLog.count;
 }
+
+void HostTrace(const char* call, int64_t value) { HeadlessRecord(call, value); }
 
 uint32_t HeadlessCallCount() {
     const std::lock_guard<std::mutex> hold(headlessLog.guard);

@@ -1,7 +1,8 @@
 #pragma once
-// The headless sound device: a looping secondary buffer whose play cursor moves with simulated
-// time, notifications at their positions, a capture of every byte played, and fault injection.
+// The headless sound device: the emulated sound buffer played by the passing of simulated time,
+// a capture of every byte played, and fault injection.
 
+#include "platform/emulated/emulated_sound.h"
 #include "platform/sound_device.h"
 
 #include <cstdint>
@@ -16,23 +17,7 @@ struct HeadlessSoundFaults {
     uint32_t failingLock;
 };
 
-struct HeadlessSoundReport {
-    bool deviceCreated;
-    bool deviceReleased;
-    bool notifyReleased;
-    NativeWindow* cooperativeWindow;
-    uint32_t cooperativeLevel;
-    SoundFormat primaryFormat;
-    SoundBufferDescription secondaryDescription;
-    uint32_t notificationCount;
-    SoundNotifyPosition notifications[4];
-    uint32_t locks;
-    uint32_t restores;
-    uint32_t unlocks;
-    bool playing;
-    uint32_t playFlags;
-    // Calls made through an object after it was released, or on one never made.
-    uint32_t misuses;
+struct HeadlessSoundReport : EmulatedSoundRecord {
     // Notifications whose handling by a thread was not seen within the bound.
     uint32_t unsettledNotifications;
 };

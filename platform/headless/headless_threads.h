@@ -1,6 +1,6 @@
 #pragma once
-// Headless threads and events: real threads, so the feeder thread runs as it does on a real
-// system, with the hooks the simulated sound device and the tests need.
+// Headless threads and events: the emulated ones, on real threads, so the feeder thread runs as it
+// does on a real system, with the hooks the simulated sound device and the tests need.
 
 #include "platform/threads.h"
 

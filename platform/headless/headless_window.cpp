@@ -1,5 +1,6 @@
 #include "platform/headless/headless_window.h"
 
+#include "platform/emulated/emulated_hooks.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_log.h"
@@ -9,26 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 
-// The backend's own objects behind the window system's handles.
-struct NativeWindow {
-    uint32_t id;
-};
-struct ModuleInstance {
-    uint32_t id;
-};
-struct StockBrush {
-    uint32_t id;
-};
-
 namespace {
 
-constexpr uint32_t QueueCapacity = 64;
 constexpr uint32_t ScriptCapacity = 64;
 constexpr uint32_t TextCapacity = 256;
 constexpr int32_t DefaultDesktopWidth = 1920;
 constexpr int32_t DefaultDesktopHeight = 1080;
-constexpr uint16_t ClassAtom = 0xC000;
-constexpr int32_t ButtonOk = 1;
 
 struct ScriptEntry {
     uint64_t frame;
@@ -36,25 +23,16 @@ struct ScriptEntry {
 };
 
 struct HeadlessWindows {
-    ModuleInstance module;
-    StockBrush blackBrush;
-    NativeWindow window;
-    NativeWindow otherApplication;  // holds the focus and the foreground when the window has not
-    HeadlessWindowReport report;
-    bool classRegistered;
     bool failCreation;
     bool noActivateOnShow;
-    NativeWindow* focus;
-    NativeWindow* foreground;
+    EmulatedOwner focus;
+    EmulatedOwner foreground;
     int32_t desktopWidth = DefaultDesktopWidth;
     int32_t desktopHeight = DefaultDesktopHeight;
-    WindowMessage queue[QueueCapacity];
-    uint32_t queued;
-    bool quitPosted;
-    int32_t quitCode;
     ScriptEntry script[ScriptCapacity];
     uint32_t scripted;
     uint32_t played;
+    uint32_t messageBoxes;
     char messageText[TextCapacity];
     char messageCaption[TextCapacity];
     void (*exitListener)(uint32_t);
@@ -62,186 +40,79 @@ struct HeadlessWindows {
 
 HeadlessWindows windows;
 
-bool Live(NativeWindow* window) {
-    return window == &windows.window && windows.report.created && !windows.report.destroyed;
-}
-
-intptr_t Send(uint32_t message, uintptr_t wParam) {
-    if (!Live(&windows.window)) return 0;
-    return windows.report.windowClass.procedure(&windows.window, message, wParam, 0);
-}
-
-void Post(uint32_t message, uintptr_t wParam) {
-    if (!Live(&windows.window)) return;
-    if (windows.queued == QueueCapacity) {
-        HeadlessRecord("Message queue full", message);
-        return;
-    }
-    windows.queue[windows.queued++] = {&windows.window, message, wParam, 0, 0, 0, 0};
-}
+bool WindowLives() { return EmulatedWindowState().created && !EmulatedWindowState().destroyed; }
 
 void Happen(HeadlessEvent event) {
     switch (event) {
         case HeadlessEvent::ActivateOn:
-            Send(MessageActivateApp, 1);
+            EmulatedWindowSend(MessageActivateApp, 1);
             break;
         case HeadlessEvent::ActivateOff:
-            Send(MessageActivateApp, 0);
+            EmulatedWindowSend(MessageActivateApp, 0);
             break;
         case HeadlessEvent::FocusLost:
-            windows.focus = &windows.otherApplication;
-            windows.foreground = &windows.otherApplication;
+            windows.focus = EmulatedOwner::AnotherApplication;
+            windows.foreground = EmulatedOwner::AnotherApplication;
             HeadlessTakeDisplay();
             break;
         case HeadlessEvent::FocusBack:
-            if (!Live(&windows.window)) break;
-            windows.focus = &windows.window;
-            windows.foreground = &windows.window;
+            if (!WindowLives()) break;
+            windows.focus = EmulatedOwner::Ours;
+            windows.foreground = EmulatedOwner::Ours;
             HeadlessGiveBackDisplay();
             break;
         case HeadlessEvent::Escape:
-            Post(MessageKeyDown, KeyEscape);
+            EmulatedWindowPost(MessageKeyDown, KeyEscape);
             break;
         case HeadlessEvent::Close:
-            Post(MessageClose, 0);
+            EmulatedWindowPost(MessageClose, 0);
             break;
     }
 }
 
-void PlayDueEvents() {
+void CopyText(char* target, const char* text) { std::snprintf(target, TextCapacity, "%s", text); }
+
+}  // namespace
+
+bool HostWindowCreate(const char*, int32_t, int32_t, int32_t, int32_t) { return !windows.failCreation; }
+
+// Showing the window makes it the foreground one and activates the application, as on Windows.
+void HostWindowShow(bool firstTime) {
+    windows.foreground = EmulatedOwner::Ours;
+    if (firstTime && !windows.noActivateOnShow) EmulatedWindowSend(MessageActivateApp, 1);
+}
+
+void HostWindowDestroy() {
+    if (windows.focus == EmulatedOwner::Ours) windows.focus = EmulatedOwner::Nobody;
+    if (windows.foreground == EmulatedOwner::Ours) windows.foreground = EmulatedOwner::Nobody;
+}
+
+EmulatedOwner HostFocus() { return windows.focus; }
+EmulatedOwner HostForeground() { return windows.foreground; }
+void HostSetFocus() { windows.focus = EmulatedOwner::Ours; }
+
+void HostDesktopSize(int32_t* width, int32_t* height) {
+    *width = windows.desktopWidth;
+    *height = windows.desktopHeight;
+}
+
+void HostCursorVisible(bool) {}
+
+void HostMessageBox(const char* text, const char* caption) {
+    CopyText(windows.messageText, text);
+    CopyText(windows.messageCaption, caption);
+    ++windows.messageBoxes;
+    std::fprintf(stderr, "message box [%s]: %s\n", windows.messageCaption, windows.messageText);
+}
+
+// The script's events that are due by the current retrace happen.
+void HostPumpEvents() {
     const uint64_t now = HeadlessRefreshCount();
     while (windows.played < windows.scripted && windows.script[windows.played].frame <= now)
         Happen(windows.script[windows.played++].event);
 }
 
-void CopyText(char* target, const char* text) {
-    std::snprintf(target, TextCapacity, "%s", text == nullptr ? "" : text);
-}
-
-}  // namespace
-
-StockBrush* StockBlackBrush() { return &windows.blackBrush; }
-
-uint16_t WindowRegisterClass(const WindowClassInfo* windowClass) {
-    HeadlessRecord("RegisterClass");
-    if (windowClass == nullptr || windowClass->size != WindowClassInfoSize || windowClass->procedure == nullptr ||
-        windowClass->className == nullptr || windowClass->instance != &windows.module)
-        return 0;
-    windows.report.windowClass = *windowClass;
-    windows.classRegistered = true;
-    return ClassAtom;
-}
-
-int32_t SystemMetric(int32_t index) {
-    if (index == MetricScreenWidth) return windows.desktopWidth;
-    if (index == MetricScreenHeight) return windows.desktopHeight;
-    return 0;
-}
-
-NativeWindow* WindowCreate(uint32_t extendedStyle, const char* className, const char* title, uint32_t style, int32_t x,
-                           int32_t y, int32_t width, int32_t height, NativeWindow*, void*, ModuleInstance* instance,
-                           void*) {
-    HeadlessRecord("CreateWindow");
-    if (windows.failCreation || !windows.classRegistered || windows.report.created || instance != &windows.module ||
-        className == nullptr || std::strcmp(className, windows.report.windowClass.className) != 0)
-        return nullptr;
-    HeadlessWindowReport& r = windows.report;
-    r.created = true;
-    r.extendedStyle = extendedStyle;
-    r.style = style;
-    r.x = x;
-    r.y = y;
-    r.width = width;
-    r.height = height;
-    r.className = windows.report.windowClass.className;
-    r.title = title;
-    return &windows.window;
-}
-
-int32_t WindowShow(NativeWindow* window, int32_t command) {
-    HeadlessRecord("ShowWindow", command);
-    if (!Live(window)) return 0;
-    const bool wasShown = windows.report.shown;
-    windows.report.shown = true;
-    windows.foreground = window;
-    if (!wasShown && !windows.noActivateOnShow) Send(MessageActivateApp, 1);
-    return wasShown ? 1 : 0;
-}
-
-NativeWindow* WindowSetFocus(NativeWindow* window) {
-    HeadlessRecord("SetFocus");
-    NativeWindow* before = windows.focus;
-    if (Live(window)) windows.focus = window;
-    return before;
-}
-
-NativeWindow* WindowGetFocus() { return windows.focus; }
-NativeWindow* WindowGetForeground() { return windows.foreground; }
-
-int32_t WindowDestroy(NativeWindow* window) {
-    HeadlessRecord("DestroyWindow");
-    if (!Live(window)) return 0;
-    Send(MessageDestroy, 0);
-    windows.report.destroyed = true;
-    windows.queued = 0;  // a destroyed window's messages go with it
-    if (windows.focus == window) windows.focus = nullptr;
-    if (windows.foreground == window) windows.foreground = nullptr;
-    return 1;
-}
-
-intptr_t WindowDefaultProc(NativeWindow* window, uint32_t message, uintptr_t, intptr_t) {
-    HeadlessRecord("DefWindowProc", message);
-    if (message == MessageClose) WindowDestroy(window);
-    return 0;
-}
-
-int32_t MessagePeek(WindowMessage* message, NativeWindow*, uint32_t, uint32_t, uint32_t remove) {
-    PlayDueEvents();
-    if (windows.queued > 0) {
-        *message = windows.queue[0];
-        if (remove & PeekRemove)
-            std::memmove(windows.queue, windows.queue + 1, --windows.queued * sizeof(WindowMessage));
-        return 1;
-    }
-    if (windows.quitPosted) {
-        *message = {nullptr, MessageQuit, static_cast<uintptr_t>(windows.quitCode), 0, 0, 0, 0};
-        if (remove & PeekRemove) windows.quitPosted = false;
-        return 1;
-    }
-    HeadlessIdlePoll();
-    PlayDueEvents();  // what falls due at the retrace waited for happens at it
-    return 0;
-}
-
-int32_t MessageTranslate(const WindowMessage*) { return 0; }
-
-intptr_t MessageDispatch(const WindowMessage* message) {
-    if (message == nullptr || !Live(message->window)) return 0;
-    return windows.report.windowClass.procedure(message->window, message->message, message->wParam, message->lParam);
-}
-
-void MessagePostQuit(int32_t code) {
-    HeadlessRecord("PostQuitMessage", code);
-    windows.quitPosted = true;
-    windows.quitCode = code;
-}
-
-int32_t MessageBoxShow(NativeWindow*, const char* text, const char* caption, uint32_t) {
-    HeadlessRecord("MessageBox");
-    CopyText(windows.messageText, text);
-    CopyText(windows.messageCaption, caption);
-    ++windows.report.messageBoxes;
-    std::fprintf(stderr, "message box [%s]: %s\n", windows.messageCaption, windows.messageText);
-    return ButtonOk;
-}
-
-int32_t CursorShow(int32_t show) {
-    HeadlessRecord("ShowCursor", show);
-    windows.report.cursorCount += show != 0 ? 1 : -1;
-    return windows.report.cursorCount;
-}
-
-ModuleInstance* ProcessModuleHandle() { return &windows.module; }
+void HostIdle() { HeadlessWaitForRetrace(); }
 
 void ProcessExit(uint32_t code) {
     HeadlessRecord("ExitProcess", code);
@@ -270,12 +141,28 @@ void HeadlessFailWindowCreation() { windows.failCreation = true; }
 void HeadlessSetExitListener(void (*listener)(uint32_t)) { windows.exitListener = listener; }
 
 HeadlessWindowReport HeadlessWindowState() {
-    HeadlessWindowReport r = windows.report;
-    r.messageText = windows.messageText;
-    r.messageCaption = windows.messageCaption;
-    return r;
+    const EmulatedWindowRecord w = EmulatedWindowState();
+    return {w.created,
+            w.destroyed,
+            w.shown,
+            w.extendedStyle,
+            w.style,
+            w.x,
+            w.y,
+            w.width,
+            w.height,
+            w.className,
+            w.title,
+            w.windowClass,
+            w.cursorCount,
+            windows.messageBoxes,
+            windows.messageText,
+            windows.messageCaption};
 }
 
-bool HeadlessIsWindow(NativeWindow* window) { return Live(window); }
+bool HeadlessIsWindow(NativeWindow* window) { return EmulatedIsWindow(window); }
 
-void HeadlessWindowReset() { windows = HeadlessWindows{}; }
+void HeadlessWindowReset() {
+    windows = HeadlessWindows{};
+    EmulatedWindowReset();
+}

@@ -1,8 +1,9 @@
 #pragma once
-// The headless window system: one window with its class and procedure, a message queue, the
-// keyboard focus and the foreground, a script of window events by frame, message boxes and the
-// mouse cursor recorded for the tests, and the end of the process.
+// The headless window device: the emulated window under a script of window events by frame, the
+// keyboard focus and the foreground as the system would move them, message boxes recorded for the
+// tests, and the end of the process.
 
+#include "platform/emulated/emulated_window.h"
 #include "platform/window.h"
 
 #include <cstdint>

@@ -1,27 +1,15 @@
+#include "platform/emulated/emulated_threads.h"
 #include "platform/process.h"
-#include "platform/sdl/sdl_threads.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-struct ModuleInstance {
-    uint32_t id;
-};
-
-namespace {
-
-ModuleInstance module;
-
-}  // namespace
-
-ModuleInstance* ProcessModuleHandle() { return &module; }
-
 // SDL is shut down only when no thread of ours may still call into it (a fatal failure ends the
 // show while the feeder thread runs); the end of the process releases the rest.
 void ProcessExit(uint32_t code) {
     std::fflush(nullptr);
-    if (SdlLiveThreads() == 0) SDL_Quit();
+    if (EmulatedLiveThreads() == 0) SDL_Quit();
     std::_Exit(static_cast<int>(code));
 }

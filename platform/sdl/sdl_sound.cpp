@@ -1,245 +1,67 @@
-#include "platform/sdl/sdl_sound_ring.h"
-#include "platform/sound_device.h"
+#include "platform/emulated/emulated_hooks.h"
+#include "platform/emulated/emulated_sound.h"
 
 #include <SDL.h>
 
-#include <cstring>
-
-struct SoundDevice {
-    bool live;
-    SDL_AudioDeviceID id;
-};
-
-struct SoundBuffer {
-    bool live;
-    bool primary;
-    uint32_t bytes;
-};
-
-struct SoundNotify {
-    bool live;
-};
-
 namespace {
 
-// The one format the device plays: 44100 Hz, signed 16-bit little-endian, stereo.
-constexpr uint32_t Rate = 44100;
-constexpr uint16_t Channels = 2;
-constexpr uint16_t BitsPerSample = 16;
-constexpr uint16_t FrameBytes = Channels * BitsPerSample / 8;
 // Frames SDL asks for at a time: about 46 ms, enough for a busy machine to keep the output fed,
 // and small against the 600 ms that a block is written ahead of its playing.
 constexpr uint16_t CallbackFrames = 2048;
-// The largest secondary buffer: one second of sound.
-constexpr uint32_t MaxBufferBytes = Rate * FrameBytes;
-// Sizes of the platform's buffer description record, without and with its 3D algorithm field.
-constexpr uint32_t DescriptionSize = 20;
-constexpr uint32_t DescriptionSizeWith3d = 36;
-// The platform's codes for a call out of order, a bad argument, a format it cannot play, and no
-// sound device to be had.
-constexpr PlatformResult InvalidCall = static_cast<int32_t>(0x88780032u);
-constexpr PlatformResult InvalidParameters = static_cast<int32_t>(0x80070057u);
-constexpr PlatformResult BadFormat = static_cast<int32_t>(0x88780064u);
+// The platform's code for no sound device to be had.
 constexpr PlatformResult NoDriver = static_cast<int32_t>(0x88780078u);
-constexpr uint32_t LowestCooperativeLevel = 1;
-constexpr uint32_t HighestCooperativeLevel = 4;
 
-// The buffer's state that the audio callback uses is only touched under SDL's audio lock.
-struct SdlSound {
-    SoundDevice device;
-    SoundBuffer primary;
-    SoundBuffer secondary;
-    SoundNotify notify;
-    bool locked;
-    SoundRing ring;
-    alignas(16) uint8_t data[MaxBufferBytes];
-};
-
-SdlSound sound;
-
-bool PlaysOurFormat(const SoundFormat* format) {
-    return format != nullptr && format->formatTag == SoundFormatPcm && format->channels == Channels &&
-           format->samplesPerSecond == Rate && format->bitsPerSample == BitsPerSample &&
-           format->blockAlign == FrameBytes && format->averageBytesPerSecond == Rate * FrameBytes;
-}
-
-bool Live(const SoundBuffer* buffer) {
-    return sound.device.live && buffer != nullptr && buffer->live &&
-           (buffer == &sound.primary || buffer == &sound.secondary);
-}
-
-bool LiveSecondary(const SoundBuffer* buffer) { return Live(buffer) && buffer == &sound.secondary; }
+SDL_AudioDeviceID device;
 
 // Runs on SDL's audio thread, which holds the audio lock meanwhile.
-void AudioCallback(void*, Uint8* stream, int length) {
-    SoundRingPlay(sound.ring, stream, static_cast<uint32_t>(length));
-}
+void AudioCallback(void*, Uint8* stream, int length) { EmulatedSoundPlay(stream, static_cast<uint32_t>(length), true); }
 
-class AudioLock {
-public:
-    AudioLock() { SDL_LockAudioDevice(sound.device.id); }
-    ~AudioLock() { SDL_UnlockAudioDevice(sound.device.id); }
-    AudioLock(const AudioLock&) = delete;
-    AudioLock& operator=(const AudioLock&) = delete;
-};
-
-}  // namespace
-
-// Opens the default output, still paused. No device, or no sound system at all, is a failure: the
-// show then runs silent.
-PlatformResult SoundCreate(SoundDevice** device) {
-    if (device == nullptr) return InvalidParameters;
-    if (sound.device.live) return InvalidCall;
+// Opens the default output, still paused.
+PlatformResult Open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return NoDriver;
     SDL_AudioSpec wanted{};
-    wanted.freq = Rate;
+    wanted.freq = EmulatedSoundRate;
     wanted.format = AUDIO_S16LSB;
-    wanted.channels = Channels;
+    wanted.channels = EmulatedSoundChannels;
     wanted.samples = CallbackFrames;
     wanted.callback = AudioCallback;
     SDL_AudioSpec obtained;
-    sound.device.id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (sound.device.id == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return NoDriver;
-    }
-    sound.device.live = true;
-    *device = &sound.device;
-    return PlatformOk;
-}
-
-// SDL's output belongs to no window: any level is granted, whatever window is given.
-PlatformResult SoundSetCooperativeLevel(SoundDevice* device, NativeWindow*, uint32_t level) {
-    if (device != &sound.device || !device->live) return InvalidParameters;
-    if (level < LowestCooperativeLevel || level > HighestCooperativeLevel) return InvalidParameters;
-    return PlatformOk;
-}
-
-PlatformResult SoundCreateBuffer(SoundDevice* device, const SoundBufferDescription* description, SoundBuffer** buffer) {
-    if (device != &sound.device || !device->live || description == nullptr || buffer == nullptr)
-        return InvalidParameters;
-    if (description->size != DescriptionSize && description->size != DescriptionSizeWith3d) return InvalidParameters;
-    if ((description->flags & SoundBufferPrimary) != 0) {
-        if (description->bufferBytes != 0 || description->format != nullptr) return InvalidParameters;
-        sound.primary = {true, true, 0};
-        *buffer = &sound.primary;
-        return PlatformOk;
-    }
-    if (sound.secondary.live) return InvalidCall;
-    if (!PlaysOurFormat(description->format)) return BadFormat;
-    if (description->bufferBytes == 0 || description->bufferBytes > MaxBufferBytes ||
-        description->bufferBytes % FrameBytes != 0)
-        return InvalidParameters;
-    const AudioLock lock;
-    std::memset(sound.data, 0, sizeof sound.data);
-    sound.secondary = {true, false, description->bufferBytes};
-    sound.ring = {sound.data, description->bufferBytes, 0, false, false, 0, {}};
-    *buffer = &sound.secondary;
-    return PlatformOk;
-}
-
-PlatformResult SoundSetFormat(SoundBuffer* primary, const SoundFormat* format) {
-    if (!Live(primary) || !primary->primary) return InvalidParameters;
-    return PlaysOurFormat(format) ? PlatformOk : BadFormat;
-}
-
-PlatformResult SoundQueryNotify(SoundBuffer* buffer, SoundNotify** notify) {
-    if (!LiveSecondary(buffer) || notify == nullptr) return InvalidParameters;
-    sound.notify.live = true;
-    *notify = &sound.notify;
-    return PlatformOk;
-}
-
-PlatformResult SoundSetNotificationPositions(SoundNotify* notify, uint32_t count,
-                                             const SoundNotifyPosition* positions) {
-    if (notify != &sound.notify || !notify->live || !sound.secondary.live || count > SoundRingMaxNotifications ||
-        (count > 0 && positions == nullptr))
-        return InvalidParameters;
-    for (uint32_t k = 0; k < count; ++k)
-        if (positions[k].offset >= sound.secondary.bytes || positions[k].event == nullptr) return InvalidParameters;
-    const AudioLock lock;
-    if (sound.ring.playing) return InvalidCall;  // positions are set while the buffer is stopped
-    std::memcpy(sound.ring.notifications, positions, count * sizeof *positions);
-    sound.ring.notificationCount = count;
-    return PlatformOk;
-}
-
-PlatformResult SoundSetCurrentPosition(SoundBuffer* buffer, uint32_t offset) {
-    if (!LiveSecondary(buffer) || offset >= buffer->bytes) return InvalidParameters;
-    const AudioLock lock;
-    sound.ring.cursor = offset - offset % FrameBytes;
-    return PlatformOk;
-}
-
-PlatformResult SoundPlay(SoundBuffer* buffer, uint32_t flags) {
-    if (!LiveSecondary(buffer)) return InvalidParameters;
-    {
-        const AudioLock lock;
-        sound.ring.playing = true;
-        sound.ring.looping = (flags & SoundPlayLooping) != 0;
-    }
-    SDL_PauseAudioDevice(sound.device.id, 0);
-    return PlatformOk;
-}
-
-PlatformResult SoundGetCurrentPosition(SoundBuffer* buffer, uint32_t* playCursor) {
-    if (!LiveSecondary(buffer) || playCursor == nullptr) return InvalidParameters;
-    const AudioLock lock;
-    *playCursor = sound.ring.cursor;
-    return PlatformOk;
-}
-
-// The audio callback is held off from the lock to the unlock, so it never reads a block that is
-// being written.
-PlatformResult SoundLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, SoundLockResult* locked) {
-    if (!LiveSecondary(buffer) || locked == nullptr || offset >= buffer->bytes || bytes == 0 || bytes > buffer->bytes)
-        return InvalidParameters;
-    if (sound.locked) return InvalidCall;
-    SDL_LockAudioDevice(sound.device.id);
-    sound.locked = true;
-    const uint32_t first = bytes < buffer->bytes - offset ? bytes : buffer->bytes - offset;
-    *locked = {sound.data + offset, first, first < bytes ? sound.data : nullptr, bytes - first};
-    return PlatformOk;
-}
-
-// SDL's buffers never lose their memory.
-PlatformResult SoundRestore(SoundBuffer* buffer) { return LiveSecondary(buffer) ? PlatformOk : InvalidParameters; }
-
-PlatformResult SoundUnlock(SoundBuffer* buffer, const SoundLockResult*) {
-    if (!LiveSecondary(buffer) || !sound.locked) return InvalidParameters;
-    sound.locked = false;
-    SDL_UnlockAudioDevice(sound.device.id);
-    return PlatformOk;
-}
-
-PlatformResult SoundStop(SoundBuffer* buffer) {
-    if (!LiveSecondary(buffer)) return InvalidParameters;
-    {
-        const AudioLock lock;
-        sound.ring.playing = false;
-    }
-    SDL_PauseAudioDevice(sound.device.id, 1);
-    return PlatformOk;
-}
-
-void SoundReleaseNotify(SoundNotify* notify) {
-    if (notify != &sound.notify || !notify->live) return;
-    if (sound.device.live) {
-        const AudioLock lock;
-        sound.ring.notificationCount = 0;
-    }
-    notify->live = false;
-}
-
-// The device takes its buffers with it.
-void SoundReleaseDevice(SoundDevice* device) {
-    if (device != &sound.device || !device->live) return;
-    SDL_CloseAudioDevice(sound.device.id);
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device != 0) return PlatformOk;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    sound.device = {};
-    sound.primary = {};
-    sound.secondary = {};
-    sound.notify = {};
-    sound.locked = false;
-    sound.ring = {};
+    return NoDriver;
+}
+
+void Close() {
+    SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    device = 0;
+}
+
+}  // namespace
+
+PlatformResult HostSoundCall(EmulatedSoundCall call) {
+    switch (call) {
+        case EmulatedSoundCall::Create:
+            return Open();
+        case EmulatedSoundCall::Play:
+            SDL_PauseAudioDevice(device, 0);
+            return PlatformOk;
+        case EmulatedSoundCall::Stop:
+            SDL_PauseAudioDevice(device, 1);
+            return PlatformOk;
+        case EmulatedSoundCall::Release:
+            Close();
+            return PlatformOk;
+        default:
+            return PlatformOk;
+    }
+}
+
+// SDL's audio lock keeps the callback off; it is taken only while a device is open.
+void HostSoundHold() {
+    if (device != 0) SDL_LockAudioDevice(device);
+}
+void HostSoundRelease() {
+    if (device != 0) SDL_UnlockAudioDevice(device);
 }

@@ -3,18 +3,6 @@
 
 #include <emscripten.h>
 
-struct ModuleInstance {
-    uint32_t id;
-};
-
-namespace {
-
-ModuleInstance module;
-
-}  // namespace
-
-ModuleInstance* ProcessModuleHandle() { return &module; }
-
 // The page is told first; then the instance ends, and a new one is made to start again.
 void ProcessExit(uint32_t code) {
     morvex_web_exit(code);

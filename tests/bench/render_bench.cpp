@@ -58,7 +58,7 @@ void RenderBusyModule(benchmark::State& state) {
     uint64_t ticks = 0;
     for (auto _ : state) {
         RenderTicks(TicksPerBlock);
-        benchmark::DoNotOptimize(paulaState.OutputBlock[0]);
+        benchmark::DoNotOptimize(paulaState.outputBlock[0]);
         ticks += TicksPerBlock;
     }
     Report(state, ticks);
@@ -70,12 +70,12 @@ void RenderBusyModuleLiterally(benchmark::State& state) {
     StartReplayer(image);
     uint64_t ticks = 0;
     for (auto _ : state) {
-        std::memset(paulaState.MixBuffer, 0, sizeof paulaState.MixBuffer);
+        std::memset(paulaState.mixBuffer, 0, sizeof paulaState.mixBuffer);
         ReplayerTick();
-        for (PaulaVoice& voice : paulaState.voices) LiteralMixVoice(voice, paulaState.MixBuffer);
-        paulaState.outputCursor = paulaState.OutputBlock;
+        for (PaulaVoice& voice : paulaState.voices) LiteralMixVoice(voice, paulaState.mixBuffer);
+        paulaState.outputCursor = paulaState.outputBlock;
         ConvertFrame();
-        benchmark::DoNotOptimize(paulaState.OutputBlock[0]);
+        benchmark::DoNotOptimize(paulaState.outputBlock[0]);
         ++ticks;
     }
     Report(state, ticks);

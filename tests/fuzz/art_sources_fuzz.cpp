@@ -1,10 +1,10 @@
 // Reads arbitrary text as each of the picture's and the pages' sources: no input may make a
 // builder read or write outside its tables; it either accepts the text or names a line.
 
-#include "tools/glyph_art.h"
-#include "tools/logo_art.h"
-#include "tools/page_text.h"
-#include "tools/palette_table.h"
+#include "tools/art/glyph_art.h"
+#include "tools/art/logo_art.h"
+#include "tools/art/page_text.h"
+#include "tools/art/palette_table.h"
 
 #include <cstddef>
 #include <cstdint>

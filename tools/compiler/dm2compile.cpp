@@ -1,0 +1,99 @@
+// dm2compile: compiles the text source of a music module into a module file.
+
+#include "tools/common/output_file.h"
+#include "tools/common/tool_arguments.h"
+#include "tools/compiler/module_compiler.h"
+
+#include <cxxopts.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+constexpr uint64_t MaxSourceBytes = 4u << 20;
+
+// Parses the command line; returns 0 to go on, or the exit code to leave with.
+int ParseArguments(int argc, char** argv, std::string& source, std::string& output) {
+    cxxopts::Options options("dm2compile", "Compiles the text source of a music module into a module file.");
+    options.custom_help("SOURCE -o MODULE");
+    options.positional_help("");
+    options.add_options()("o,output", "the module file to write", cxxopts::value<std::string>(), "MODULE")(
+        "h,help", "show this help")("source", "", cxxopts::value<std::string>());
+    options.parse_positional({"source"});
+    try {
+        const auto args = options.parse(argc, argv);
+        if (args.count("help")) {
+            std::cout << options.help()
+                      << "\nErrors and warnings are written as FILE:LINE: message. On an error nothing is written"
+                         " and the exit code is 1.\nThe source's statements are described at the top of"
+                         " tools/compiler/source_parser.h.\n";
+            return -1;
+        }
+        if (!args.count("source")) throw cxxopts::exceptions::exception("no SOURCE given");
+        if (!args.count("output")) throw cxxopts::exceptions::exception("no output given (-o MODULE)");
+        source = args["source"].as<std::string>();
+        output = args["output"].as<std::string>();
+    } catch (const cxxopts::exceptions::exception& e) {
+        return ArgumentError("dm2compile", e.what());
+    }
+    return 0;
+}
+
+bool ReadSource(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << "dm2compile: " << path << ": cannot open\n";
+        return false;
+    }
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    text = contents.str();
+    if (in.bad()) {
+        std::cerr << "dm2compile: " << path << ": cannot read\n";
+        return false;
+    }
+    if (text.size() > MaxSourceBytes) {
+        std::cerr << "dm2compile: " << path << ": too large for a module source (over 4 MiB)\n";
+        return false;
+    }
+    return true;
+}
+
+bool WriteOutput(const std::string& path, const std::vector<uint8_t>& module) {
+    OutputFile out;
+    std::string error;
+    if (!OutputOpen(out, path, error)) {
+        std::cerr << "dm2compile: " << error << '\n';
+        return false;
+    }
+    if (!OutputWrite(out, module.data(), module.size())) {
+        OutputDiscard(out);
+        std::cerr << "dm2compile: " << path << ": write failed\n";
+        return false;
+    }
+    if (!OutputCommit(out, error)) {
+        std::cerr << "dm2compile: " << error << '\n';
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string source;
+    std::string output;
+    if (const int code = ParseArguments(argc, argv, source, output); code != 0) return code < 0 ? 0 : code;
+    std::string text;
+    if (!ReadSource(source, text)) return 1;
+
+    std::vector<uint8_t> module;
+    SourceDiagnostics diagnostics;
+    const bool compiled = CompileModule(source, text, module, diagnostics);
+    for (const std::string& warning : diagnostics.warnings) std::cerr << warning << '\n';
+    for (const std::string& error : diagnostics.errors) std::cerr << error << '\n';
+    if (!compiled) return 1;
+    return WriteOutput(output, module) ? 0 : 1;
+}

@@ -1,0 +1,134 @@
+#include "tools/compiler/module_names.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t TableJump = 0xFF;
+// Table bytes the replayer keeps: the 48th byte of the file's table is not loaded.
+constexpr uint32_t KeptTableBytes = SlotKeptBytes - SlotSoundTable;
+// A jump's byte n leads to table position (n + 1) AND 15: entries 0 to 14 of the table.
+constexpr uint32_t LastJumpTarget = 14;
+constexpr uint32_t MaxJumpsFollowed = 16;
+
+void PutWord(InstrumentRecord& record, uint32_t offset, uint32_t value) {
+    record[offset] = static_cast<uint8_t>(value >> 8);
+    record[offset + 1] = static_cast<uint8_t>(value);
+}
+
+// The byte offset in the table of each step: a waveform takes one byte, a jump two.
+std::vector<uint32_t> StepOffsets(const std::vector<TableStep>& steps) {
+    std::vector<uint32_t> offsets;
+    uint32_t at = 0;
+    for (const TableStep& step : steps) {
+        offsets.push_back(at);
+        at += step.jump ? 2 : 1;
+    }
+    offsets.push_back(at);
+    return offsets;
+}
+
+// Follows the jumps from every entry as the replayer does; a chain of jumps that never reaches a
+// waveform is an error.
+void CheckJumpChains(const std::vector<uint8_t>& table, int line, SourceDiagnostics& diagnostics) {
+    for (uint32_t start = 0; start < table.size(); ++start) {
+        uint32_t at = start;
+        for (uint32_t jumps = 0; table[at] == TableJump; ++jumps) {
+            if (jumps == MaxJumpsFollowed) {
+                SourceError(diagnostics, line, "the table's jumps go round without reaching a waveform");
+                return;
+            }
+            at = table[at + 1];
+        }
+    }
+}
+
+std::vector<uint8_t> BuildTable(const SourceInstrument& instrument, const ModuleNames& names,
+                                SourceDiagnostics& diagnostics) {
+    std::vector<TableStep> steps = instrument.table;
+    const int line = instrument.tableLine;
+    // A table that does not end with a jump holds its last waveform.
+    if (!steps.back().jump) steps.push_back({true, "", static_cast<uint32_t>(steps.size() - 1)});
+    const std::vector<uint32_t> offsets = StepOffsets(steps);
+    if (offsets.back() > KeptTableBytes) {
+        SourceError(diagnostics, line,
+                    "the table takes " + std::to_string(offsets.back()) + " bytes, more than 47 (a jump takes 2)");
+        return {};
+    }
+    std::vector<uint8_t> table;
+    for (const TableStep& step : steps) {
+        if (!step.jump) {
+            const auto number = LookUpName(names.waveforms, step.waveform, line, diagnostics);
+            if (number && names.waveformBytes[*number] < 2 * instrument.lengthWords)
+                SourceError(diagnostics, line,
+                            "waveform " + step.waveform + " has " + std::to_string(names.waveformBytes[*number]) +
+                                " bytes, fewer than the instrument's length of " +
+                                std::to_string(2 * instrument.lengthWords));
+            table.push_back(static_cast<uint8_t>(number.value_or(0)));
+            continue;
+        }
+        if (step.target >= instrument.table.size() || offsets[step.target] > LastJumpTarget) {
+            SourceError(
+                diagnostics, line,
+                "jump " + std::to_string(step.target) + " does not lead to an entry within the table's first 15 bytes");
+            return {};
+        }
+        table.push_back(TableJump);
+        table.push_back(static_cast<uint8_t>(offsets[step.target]));
+    }
+    CheckJumpChains(table, line, diagnostics);
+    return table;
+}
+
+void BuildSynth(const SourceInstrument& instrument, const ModuleNames& names, InstrumentRecord& record,
+                SourceDiagnostics& diagnostics) {
+    if (instrument.lengthLine == 0)
+        SourceError(diagnostics, instrument.line, "instrument " + instrument.name + " has no length");
+    if (instrument.tableLine == 0 || instrument.table.empty()) {
+        SourceError(diagnostics, instrument.line, "instrument " + instrument.name + " has no table");
+        return;
+    }
+    PutWord(record, SlotLength, instrument.lengthWords);
+    record[SlotTableDelay] = static_cast<uint8_t>(instrument.tableDelay);
+    const std::vector<uint8_t> table = BuildTable(instrument, names, diagnostics);
+    std::copy(table.begin(), table.end(), record.begin() + SlotSoundTable);
+}
+
+void BuildSample(const SourceInstrument& instrument, const ModuleNames& names, InstrumentRecord& record,
+                 SourceDiagnostics& diagnostics) {
+    record[SlotFlags] = SampleInstrumentFlag;
+    const auto sample = LookUpName(names.samples, instrument.sample, instrument.line, diagnostics);
+    if (!sample) return;
+    record[SlotTableDelay] = static_cast<uint8_t>(*sample);
+    if (instrument.repeatLine == 0) {
+        SourceError(diagnostics, instrument.line,
+                    "instrument " + instrument.name + " has no repeat (repeat START BYTES, or repeat none)");
+        return;
+    }
+    const uint32_t bytes = names.sampleBytes[*sample];
+    if (instrument.repeatStart + instrument.repeatBytes > bytes)
+        SourceError(diagnostics, instrument.repeatLine,
+                    "the repeat runs to byte " + std::to_string(instrument.repeatStart + instrument.repeatBytes) +
+                        ", past the end of sample " + instrument.sample + " (" + std::to_string(bytes) + " bytes)");
+    PutWord(record, SlotRepeatStart, instrument.repeatStart);
+    PutWord(record, SlotRepeatLength, instrument.repeatBytes / 2);
+}
+
+}  // namespace
+
+InstrumentRecord BuildInstrument(const SourceInstrument& instrument, const ModuleNames& names,
+                                 SourceDiagnostics& diagnostics) {
+    InstrumentRecord record{};
+    if (instrument.envelopeLine == 0)
+        SourceError(diagnostics, instrument.line,
+                    "instrument " + instrument.name + " has no envelope, so it would never be heard");
+    std::copy(instrument.envelope, instrument.envelope + EnvelopeBytes, record.begin() + SlotEnvelope);
+    std::copy(instrument.vibrato, instrument.vibrato + EnvelopeBytes, record.begin() + SlotVibrato);
+    PutWord(record, SlotPitchBend, static_cast<uint16_t>(instrument.pitchBend));
+    if (instrument.isSample) {
+        BuildSample(instrument, names, record, diagnostics);
+    } else {
+        BuildSynth(instrument, names, record, diagnostics);
+    }
+    return record;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The numbers that the names of one kind of item stand for, in the order they were declared.
+
+#include "tools/compiler/source_diagnostics.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+struct NameTable {
+    std::string kind;                                         // "waveform", "block", ... for messages
+    std::map<std::string, std::pair<uint32_t, int>> numbers;  // name -> number, line declared
+};
+
+// Gives `name` the next number; reports a name declared twice.
+void DeclareName(NameTable& table, const std::string& name, uint32_t number, int line, SourceDiagnostics& diagnostics);
+// The number of `name`, or an error at `line` for an unknown name.
+std::optional<uint32_t> LookUpName(const NameTable& table, const std::string& name, int line,
+                                   SourceDiagnostics& diagnostics);

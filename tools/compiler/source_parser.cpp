@@ -1,0 +1,466 @@
+#include "tools/compiler/source_parser.h"
+
+#include "replayer/module_format.h"
+#include "tools/compiler/note_names.h"
+#include "tools/compiler/sound_shapes.h"
+
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+constexpr uint32_t MaxSampleBytes = 65534;  // repeat starts are 16-bit byte offsets
+constexpr uint32_t MaxAmp = 127;
+constexpr uint32_t MaxHz = 20000;
+constexpr uint32_t LinesPerBlock = BlockBytes / LineBytes;
+constexpr uint32_t EntryCount = LastEntryIndex / EntryBytes + 1;
+
+struct CommandName {
+    const char* name;
+    uint8_t command;
+    int32_t min;
+    int32_t max;
+};
+constexpr CommandName Commands[] = {
+    {"speed", CommandSpeed, 1, 15},  {"bendup", CommandBendUp, 0, 255}, {"benddown", CommandBendDown, 0, 255},
+    {"slide", CommandSlide, 0, 255}, {"cap", CommandVolumeCap, 0, 63},  {"volume", CommandVolume, 0, 63},
+};
+
+// A comment starts with a '#' at the start of a word; the '#' of a sharp (C#3) is part of its note.
+std::string WithoutComment(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1]))))
+            return line.substr(0, i);
+    return line;
+}
+
+Tokens Split(const std::string& line) {
+    std::istringstream in(WithoutComment(line));
+    Tokens tokens;
+    for (std::string token; in >> token;) tokens.push_back(token);
+    return tokens;
+}
+
+bool IsName(const std::string& text) {
+    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) return false;
+    for (char c : text)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    return true;
+}
+
+std::optional<int64_t> ToInteger(const std::string& text) {
+    size_t at = (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if (at == text.size() || text.size() > 12) return std::nullopt;
+    for (size_t i = at; i < text.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+    return std::stoll(text);
+}
+
+struct Parser {
+    ModuleSource& source;
+    SourceDiagnostics& diagnostics;
+    int line = 0;
+
+    void Error(const std::string& message) { SourceError(diagnostics, line, message); }
+
+    std::optional<int32_t> Number(const std::string& text, int64_t min, int64_t max, const std::string& what) {
+        const auto value = ToInteger(text);
+        if (!value || *value < min || *value > max) {
+            Error(what + " must be a number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" +
+                  text + "'");
+            return std::nullopt;
+        }
+        return static_cast<int32_t>(*value);
+    }
+
+    bool Name(const std::string& text, const std::string& what) {
+        if (IsName(text)) return true;
+        Error("'" + text + "' is not a valid " + what + " name (letters, digits and _, not starting with a digit)");
+        return false;
+    }
+
+    std::vector<int8_t> ByteList(const Tokens& tokens, size_t from) {
+        std::vector<int8_t> bytes;
+        for (size_t i = from; i < tokens.size(); ++i)
+            if (const auto v = Number(tokens[i], -128, 127, "a byte")) bytes.push_back(static_cast<int8_t>(*v));
+        return bytes;
+    }
+};
+
+// key=value options of a shape; every key a shape reads is checked, and unknown ones reported.
+struct Options {
+    Parser& parser;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::vector<bool> used;
+
+    Options(Parser& p, const Tokens& tokens, size_t from) : parser(p) {
+        for (size_t i = from; i < tokens.size(); ++i) {
+            const size_t eq = tokens[i].find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == tokens[i].size()) {
+                parser.Error("expected key=value, not '" + tokens[i] + "'");
+                continue;
+            }
+            pairs.emplace_back(tokens[i].substr(0, eq), tokens[i].substr(eq + 1));
+        }
+        used.assign(pairs.size(), false);
+    }
+
+    const std::string* Find(const std::string& key) {
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            if (pairs[i].first == key) {
+                used[i] = true;
+                return &pairs[i].second;
+            }
+        }
+        return nullptr;
+    }
+
+    uint32_t Get(const std::string& key, uint32_t min, uint32_t max, std::optional<uint32_t> fallback) {
+        const std::string* text = Find(key);
+        if (text == nullptr) {
+            if (!fallback) parser.Error("missing " + key + "=");
+            return fallback.value_or(min);
+        }
+        return static_cast<uint32_t>(parser.Number(*text, min, max, key).value_or(static_cast<int32_t>(min)));
+    }
+
+    std::vector<uint32_t> List(const std::string& key) {
+        std::vector<uint32_t> values;
+        const std::string* text = Find(key);
+        if (text == nullptr) {
+            parser.Error("missing " + key + "=");
+            return values;
+        }
+        std::istringstream in(*text);
+        for (std::string item; std::getline(in, item, ',');)
+            values.push_back(static_cast<uint32_t>(parser.Number(item.empty() ? "?" : item, 0, 100, key).value_or(0)));
+        return values;
+    }
+
+    void ReportUnknown() {
+        for (size_t i = 0; i < pairs.size(); ++i)
+            if (!used[i]) parser.Error("unknown option '" + pairs[i].first + "'");
+    }
+};
+
+std::vector<int8_t> ParseWaveShape(Parser& p, const Tokens& t) {
+    const std::string& shape = t[2];
+    if (shape == "bytes") return p.ByteList(t, 3);
+    Options options(p, t, 3);
+    const uint32_t length = options.Get("length", 2, WaveformBytes, std::nullopt);
+    std::vector<int8_t> bytes;
+    if (shape == "harmonics") {
+        const auto weights = options.List("weights");
+        const uint32_t amp = options.Get("amp", 1, MaxAmp, MaxAmp);
+        bytes = MakeHarmonics(length, weights, amp);
+    } else if (shape == "pulse") {
+        const uint32_t width = options.Get("width", 1, length - 1, std::nullopt);
+        bytes = MakeWave(WaveShape::Pulse, length, options.Get("amp", 1, MaxAmp, MaxAmp), width);
+    } else {
+        const std::pair<const char*, WaveShape> shapes[] = {{"sine", WaveShape::Sine},
+                                                            {"triangle", WaveShape::Triangle},
+                                                            {"saw", WaveShape::Saw},
+                                                            {"square", WaveShape::Square}};
+        bool known = false;
+        for (const auto& [name, kind] : shapes) {
+            if (shape == name) {
+                bytes = MakeWave(kind, length, options.Get("amp", 1, MaxAmp, MaxAmp), 0);
+                known = true;
+            }
+        }
+        if (!known) {
+            p.Error("unknown waveform shape '" + shape + "' (sine, triangle, saw, square, pulse, harmonics, bytes)");
+            return bytes;
+        }
+    }
+    options.ReportUnknown();
+    return bytes;
+}
+
+std::vector<int8_t> ParseSampleShape(Parser& p, const Tokens& t) {
+    const std::string& shape = t[2];
+    if (shape == "bytes") return p.ByteList(t, 3);
+    Options options(p, t, 3);
+    std::vector<int8_t> bytes;
+    if (shape == "drum") {
+        DrumShape drum{};
+        drum.length = options.Get("length", 4, MaxSampleBytes, std::nullopt);
+        drum.decay = options.Get("decay", 0, MaxSampleBytes, std::nullopt);
+        drum.tone = options.Get("tone", 0, MaxHz, 0);
+        drum.toneEnd = options.Get("to", 0, MaxHz, drum.tone);
+        drum.sweep = options.Get("sweep", 0, MaxSampleBytes, 0);
+        drum.noise = options.Get("noise", 0, 100, 0);
+        drum.highpass = options.Get("highpass", 0, MaxHz, 0);
+        drum.amp = options.Get("amp", 1, MaxAmp, MaxAmp);
+        bytes = MakeDrum(drum);
+    } else if (shape == "pluck") {
+        PluckShape pluck{};
+        pluck.length = options.Get("length", 4, MaxSampleBytes, std::nullopt);
+        pluck.cycle = options.Get("cycle", 2, WaveformBytes, std::nullopt);
+        pluck.decay = options.Get("decay", 1, MaxSampleBytes, std::nullopt);
+        pluck.harmonics = options.Get("harmonics", 1, 32, 8);
+        pluck.amp = options.Get("amp", 1, MaxAmp, MaxAmp);
+        if (pluck.length % pluck.cycle != 0) {
+            p.Error("a pluck's length must be a whole number of cycles");
+            return bytes;
+        }
+        bytes = MakePluck(pluck);
+    } else {
+        p.Error("unknown sample shape '" + shape + "' (drum, pluck, bytes)");
+        return bytes;
+    }
+    options.ReportUnknown();
+    return bytes;
+}
+
+void ParseWaveform(Parser& p, const Tokens& t) {
+    if (t.size() < 3) return p.Error("expected: waveform NAME SHAPE ...");
+    if (!p.Name(t[1], "waveform")) return;
+    SourceWaveform wave{t[1], p.line, ParseWaveShape(p, t)};
+    if (wave.bytes.size() > WaveformBytes || wave.bytes.size() < 2 || wave.bytes.size() % 2 != 0)
+        return p.Error("a waveform holds an even number of bytes from 2 to 256, not " +
+                       std::to_string(wave.bytes.size()));
+    p.source.waveforms.push_back(std::move(wave));
+}
+
+void ParseSample(Parser& p, const Tokens& t) {
+    if (t.size() < 3) return p.Error("expected: sample NAME SHAPE ...");
+    if (!p.Name(t[1], "sample")) return;
+    SourceSample sample{t[1], p.line, ParseSampleShape(p, t)};
+    if (sample.bytes.size() > MaxSampleBytes || sample.bytes.size() < 4 || sample.bytes.size() % 2 != 0)
+        return p.Error("a sample holds an even number of bytes from 4 to " + std::to_string(MaxSampleBytes) + ", not " +
+                       std::to_string(sample.bytes.size()));
+    p.source.samples.push_back(std::move(sample));
+}
+
+void ParseArpeggio(Parser& p, const Tokens& t) {
+    if (t.size() < 3) return p.Error("expected: arpeggio NAME OFFSET ...");
+    if (!p.Name(t[1], "arpeggio")) return;
+    SourceArpeggio arp{t[1], p.line, {}};
+    for (size_t i = 2; i < t.size(); ++i) {
+        if (t[i] == "restart") {
+            if (i == 2) return p.Error("an arpeggio cannot begin with restart");
+            arp.bytes.push_back(ArpeggioRestart);
+        } else if (const auto v = p.Number(t[i], -127, 127, "an arpeggio offset")) {
+            arp.bytes.push_back(static_cast<uint8_t>(*v));
+        }
+    }
+    if (arp.bytes.size() > ArpeggioTableBytes) return p.Error("an arpeggio holds at most 16 steps");
+    p.source.arpeggios.push_back(std::move(arp));
+}
+
+// "S L H, S L H, ..." into up to five entries of three bytes.
+void ParseEntries(Parser& p, const Tokens& t, uint8_t* entries, const std::string& what) {
+    std::string joined;
+    for (size_t i = 1; i < t.size(); ++i) joined += t[i] + " ";
+    std::istringstream groups(joined);
+    uint32_t count = 0;
+    for (std::string group; std::getline(groups, group, ',');) {
+        const Tokens values = Split(group);
+        if (values.size() != 3 || count == EntryCount)
+            return p.Error(what + " takes one to five entries of three numbers, separated by commas");
+        for (uint32_t k = 0; k < 3; ++k)
+            entries[3 * count + k] = static_cast<uint8_t>(p.Number(values[k], 0, 255, what).value_or(0));
+        ++count;
+    }
+    if (count == 0) p.Error(what + " takes one to five entries of three numbers, separated by commas");
+}
+
+void ParseTable(Parser& p, const Tokens& t, SourceInstrument& instrument) {
+    instrument.tableLine = p.line;
+    for (size_t i = 1; i < t.size(); ++i) {
+        if (t[i] == "jump") {
+            if (i + 1 == t.size()) return p.Error("jump needs the entry it goes on at");
+            const auto target = p.Number(t[++i], 0, 255, "a jump's entry");
+            instrument.table.push_back({true, "", static_cast<uint32_t>(target.value_or(0))});
+        } else if (p.Name(t[i], "waveform")) {
+            instrument.table.push_back({false, t[i], 0});
+        }
+    }
+}
+
+void ParseInstrumentField(Parser& p, const Tokens& t, SourceInstrument& instrument) {
+    const std::string& field = t[0];
+    if (field == "envelope") {
+        instrument.envelopeLine = p.line;
+        return ParseEntries(p, t, instrument.envelope, "envelope");
+    }
+    if (field == "vibrato") return ParseEntries(p, t, instrument.vibrato, "vibrato");
+    if (field == "pitchbend" && t.size() == 2) {
+        instrument.pitchBend = static_cast<int16_t>(p.Number(t[1], -32768, 32767, "pitchbend").value_or(0));
+        return;
+    }
+    if (instrument.isSample) {
+        if (field == "repeat" && t.size() == 2 && t[1] == "none") {
+            instrument.repeatLine = p.line;
+            instrument.repeatBytes = 2;  // shorter than 3 bytes: the voice stops at the sample's end
+            return;
+        }
+        if (field == "repeat" && t.size() == 3) {
+            instrument.repeatLine = p.line;
+            instrument.repeatStart = static_cast<uint32_t>(p.Number(t[1], 0, 65535, "repeat start").value_or(0));
+            instrument.repeatBytes = static_cast<uint32_t>(p.Number(t[2], 4, 131070, "repeat length").value_or(4));
+            if (instrument.repeatBytes % 2 != 0) p.Error("a repeat length is an even number of bytes");
+            return;
+        }
+        return p.Error("a sample instrument has envelope, vibrato, pitchbend and repeat START BYTES (or repeat none)");
+    }
+    if (field == "length" && t.size() == 2) {
+        instrument.lengthLine = p.line;
+        instrument.lengthWords = static_cast<uint32_t>(p.Number(t[1], 2, 128, "length").value_or(2));
+        return;
+    }
+    if (field == "delay" && t.size() == 2) {
+        instrument.tableDelay = static_cast<uint32_t>(p.Number(t[1], 0, 255, "delay").value_or(0));
+        return;
+    }
+    if (field == "table" && t.size() >= 2) return ParseTable(p, t, instrument);
+    p.Error("a synth instrument has length, delay, table, envelope, vibrato and pitchbend");
+}
+
+void ParseBlockLine(Parser& p, const Tokens& t, SourceBlock& block) {
+    // A line in error still counts, so that the block's count of lines stays right.
+    SourceLine& line = block.lines.emplace_back();
+    line.line = p.line;
+    if (t.size() != 2 && t.size() != 4) return p.Error("a block line is NOTE INSTRUMENT [COMMAND VALUE]");
+    const auto note = ParseNoteName(t[0]);
+    if (!note) return p.Error("'" + t[0] + "' is not a note (C-0 to B-5, with # for sharps, or ---)");
+    line.note = *note;
+    if (t[1] != "--" && p.Name(t[1], "instrument")) line.instrument = t[1];
+    if (t.size() == 4) {
+        if (t[2] == "arp") {
+            line.command = CommandArpeggio;
+            if (p.Name(t[3], "arpeggio")) line.arpeggio = t[3];
+        } else {
+            bool known = false;
+            for (const CommandName& c : Commands) {
+                if (t[2] != c.name) continue;
+                known = true;
+                line.command = c.command;
+                const int32_t value = p.Number(t[3], c.min, c.max, t[2]).value_or(c.min);
+                line.parameter = static_cast<uint8_t>(c.command == CommandSpeed ? value - 1 : value);
+            }
+            if (!known) p.Error("unknown command '" + t[2] + "' (speed, bendup, benddown, slide, cap, volume, arp)");
+        }
+    }
+}
+
+void ParseTrackLine(Parser& p, const Tokens& t, SourceTrack& track) {
+    if (t.size() == 1 && t[0] == "loop") {
+        if (track.loopLine != 0) return p.Error("a track has one loop mark");
+        track.loopLine = p.line;
+        track.loopEntry = static_cast<uint32_t>(track.entries.size());
+        return;
+    }
+    if (t.size() > 2 || !p.Name(t[0], "block")) return p.Error("a track line is BLOCK [TRANSPOSE], or loop");
+    SourceTrackEntry entry{p.line, t[0], 0};
+    if (t.size() == 2) entry.transpose = p.Number(t[1], -128, 127, "a transpose").value_or(0);
+    track.entries.push_back(entry);
+}
+
+// The statement being filled in by the lines up to its "end".
+enum class Open : uint8_t { None, Instrument, Block, Track };
+
+struct State {
+    Open open = Open::None;
+    int openLine = 0;
+    SourceInstrument instrument;
+    SourceBlock block;
+    uint32_t track = 0;
+};
+
+void Begin(Parser& p, const Tokens& t, State& s) {
+    const std::string& keyword = t[0];
+    if (keyword == "waveform") return ParseWaveform(p, t);
+    if (keyword == "sample") return ParseSample(p, t);
+    if (keyword == "arpeggio") return ParseArpeggio(p, t);
+    s.openLine = p.line;
+    if (keyword == "instrument") {
+        const bool synth = t.size() == 3 && t[2] == "synth";
+        const bool sample = t.size() == 4 && t[2] == "sample";
+        if (!synth && !sample) return p.Error("expected: instrument NAME synth, or instrument NAME sample SAMPLE");
+        s.open = Open::Instrument;
+        s.instrument = SourceInstrument{};
+        s.instrument.name = p.Name(t[1], "instrument") ? t[1] : "";
+        s.instrument.line = p.line;
+        s.instrument.isSample = sample;
+        if (sample && p.Name(t[3], "sample")) s.instrument.sample = t[3];
+        return;
+    }
+    if (keyword == "block") {
+        if (t.size() != 2) return p.Error("expected: block NAME");
+        s.open = Open::Block;
+        s.block = SourceBlock{p.Name(t[1], "block") ? t[1] : "", p.line, {}};
+        return;
+    }
+    if (keyword == "track") {
+        const auto number = t.size() == 2 ? p.Number(t[1], 0, 3, "a track number") : std::nullopt;
+        if (t.size() != 2) p.Error("expected: track 0, 1, 2 or 3");
+        if (!number) return;
+        s.open = Open::Track;
+        s.track = static_cast<uint32_t>(*number);
+        if (p.source.tracks[s.track].line != 0) p.Error("track " + t[1] + " is given twice");
+        p.source.tracks[s.track] = SourceTrack{p.line, {}, 0, 0};
+        return;
+    }
+    p.Error("unknown statement '" + keyword + "' (waveform, sample, arpeggio, instrument, block, track)");
+}
+
+void Finish(Parser& p, State& s) {
+    if (s.open == Open::Instrument && !s.instrument.name.empty()) p.source.instruments.push_back(s.instrument);
+    if (s.open == Open::Block && !s.block.name.empty()) {
+        if (s.block.lines.size() != LinesPerBlock)
+            SourceError(
+                p.diagnostics, s.block.line,
+                "block " + s.block.name + " has " + std::to_string(s.block.lines.size()) + " lines; a block has 16");
+        p.source.blocks.push_back(s.block);
+    }
+    if (s.open == Open::Track && p.source.tracks[s.track].entries.empty())
+        SourceError(p.diagnostics, s.openLine, "track " + std::to_string(s.track) + " has no blocks");
+    s.open = Open::None;
+}
+
+void Continue(Parser& p, const Tokens& t, State& s) {
+    if (t.size() == 1 && t[0] == "end") return Finish(p, s);
+    switch (s.open) {
+        case Open::Instrument:
+            return ParseInstrumentField(p, t, s.instrument);
+        case Open::Block:
+            return ParseBlockLine(p, t, s.block);
+        case Open::Track:
+            return ParseTrackLine(p, t, p.source.tracks[s.track]);
+        case Open::None:
+            return;
+    }
+}
+
+}  // namespace
+
+void ParseModuleSource(const std::string& text, ModuleSource& source, SourceDiagnostics& diagnostics) {
+    Parser parser{source, diagnostics};
+    State state;
+    std::istringstream in(text);
+    for (std::string raw; std::getline(in, raw);) {
+        ++parser.line;
+        const Tokens tokens = Split(raw);
+        if (tokens.empty()) continue;
+        if (state.open == Open::None) {
+            if (tokens.size() == 1 && tokens[0] == "end") {
+                parser.Error("'end' without an instrument, block or track to close");
+                continue;
+            }
+            Begin(parser, tokens, state);
+        } else {
+            Continue(parser, tokens, state);
+        }
+    }
+    source.lastLine = parser.line;
+    if (state.open != Open::None) {
+        SourceError(diagnostics, state.openLine, "no 'end' closes this statement");
+        Finish(parser, state);
+    }
+}

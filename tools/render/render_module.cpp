@@ -1,0 +1,18 @@
+#include "tools/render/render_module.h"
+
+#include "assets/embedded.h"
+#include "replayer/module_loader.h"
+#include "replayer/offline_control.h"
+#include "tools/render/module_file.h"
+
+bool StartModule(bool embedded, const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    if (!embedded && !ReadModuleFile(path, bytes, error)) return false;
+    ReplayerInitOffline();
+    if (embedded) {
+        ReplayerLoad(ModuleImage, ModuleImageBytes);
+    } else {
+        ReplayerLoad(bytes.data(), static_cast<uint32_t>(bytes.size() - 1));
+    }
+    ReplayerStartOffline();
+    return true;
+}
