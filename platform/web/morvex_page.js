@@ -100,7 +100,12 @@
         state.pending = null;
         state.frameWaiter = null;
         clearTimeout(timer);
-        wakeUp(frame ? 1 : 0);
+        try {
+          wakeUp(frame ? 1 : 0);
+        } catch (error) {
+          // The end of the show ends its instance by throwing through the page's call.
+          if (!state.ended) throw error;
+        }
       };
       state.pending = finish;
       timer = setTimeout(() => finish(false), milliseconds);

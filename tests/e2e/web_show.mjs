@@ -248,6 +248,14 @@ try {
   const port = await serve();
   browser = Browser.launch(process.env.MORVEX_CHROMIUM || 'chromium', join(work, 'profile'),
     ['--autoplay-policy=no-user-gesture-required']);
+  // Whatever the page throws or reports as an error is a fault.
+  const errors = [];
+  browser.listeners.push((message) => {
+    if (message.method === 'Runtime.exceptionThrown')
+      errors.push(message.params.exceptionDetails.exception?.description ?? message.params.exceptionDetails.text);
+    if (message.method === 'Runtime.consoleAPICalled' && message.params.type === 'error')
+      errors.push(message.params.args.map((arg) => arg.value ?? arg.description).join(' '));
+  });
   const page = await Page.open(browser, null);
   await page.send('Emulation.setDeviceMetricsOverride', { ...Viewport, deviceScaleFactor: 1, mobile: false });
   await page.navigate(`http://127.0.0.1:${port}/?test`);
@@ -266,6 +274,7 @@ try {
   checkSound(await bytesOf(page, 'morvexTest.pcm()'));
   await checkFullscreen(page);
   await checkEscape(page);
+  if (errors.length > 0) fail(`the page reported errors: ${errors.join('; ')}`);
   console.log(`figures: ${fps.toFixed(1)} frames a second; first sound ${delay.toFixed(0)} ms after the click`);
   passed = true;
 } catch (error) {
