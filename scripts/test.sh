@@ -22,6 +22,7 @@ echo "== web"
 # The page's data are made by the tools of the ci build too; its test is among the ci build's e2e.
 cmake --preset web -DMORVEX_HOST_TOOLS="$PWD/build/ci"
 cmake --build --preset web -j "$jobs"
+ctest --preset web -j "$jobs"
 
 echo "== ci tests"
 ctest --preset ci -j "$jobs" --label-exclude e2e
