@@ -36,10 +36,20 @@ const EndBoundMs = 3000;        // from Escape to the offer to start again
 const StartBoundMs = 20000;     // from the click to the first frame
 const StillMs = 200;            // without a frame: the picture stands still
 
+const WholeBoundMs = 240000;    // the whole test, should the browser stop answering
+
 const work = mkdtempSync(join(tmpdir(), 'morvex-web.'));
 let server = null;
 let browser = null;
 let passed = false;
+
+const watchdog = setTimeout(() => {
+  console.error(`web e2e: FAILED: not done within ${WholeBoundMs} ms; kept ${work}`);
+  if (browser) browser.child.kill('SIGKILL');
+  if (server) server.kill();
+  process.exit(1);
+}, WholeBoundMs);
+watchdog.unref();
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
