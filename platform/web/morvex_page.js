@@ -10,7 +10,7 @@
   // Frames of sound asked for at a time: 93 ms, enough to ride over a busy moment of the page.
   const PullFrames = 4096;
   // The show's inputs (web_host.h).
-  const Input = { FocusGained: 1, FocusLost: 2, Escape: 3, Close: 4 };
+  const Input = { FocusGained: 1, FocusLost: 2, Escape: 3 };
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });

@@ -35,5 +35,4 @@ enum WebInput : int32_t {
     WebInputFocusGained = 1,
     WebInputFocusLost = 2,
     WebInputEscape = 3,
-    WebInputClose = 4,
 };

@@ -20,7 +20,8 @@ WebWindows windows = {false, true};
 
 bool InputWaiting(const void*) { return morvex_web_has_input() != 0; }
 
-// The page's inputs as the four events of the show's window procedure.
+// The page's inputs as the events of the show's window procedure. A page is not closed as a
+// window is: the tab goes, and the show with it.
 void Translate(int32_t input) {
     switch (input) {
         case WebInputFocusGained:
@@ -33,9 +34,6 @@ void Translate(int32_t input) {
             return;
         case WebInputEscape:
             EmulatedWindowPost(MessageKeyDown, KeyEscape);
-            return;
-        case WebInputClose:
-            EmulatedWindowPost(MessageClose, 0);
             return;
         default:
             return;
