@@ -8,7 +8,7 @@ build=(cmake make g++ pkg-config libcxxopts-dev libpng-dev libsdl2-dev)
 # its DirectDraw draws through), a virtual X server and a sound server to run it under.
 win32=(g++-mingw-w64-i686 binutils-mingw-w64-i686)
 wine=(wine wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 xvfb pulseaudio pulseaudio-utils
-      libx11-dev libxtst-dev)
+      libx11-dev libxtst-dev libxdamage-dev x11-utils)
 # The native show's end-to-end test runs it under a virtual X server with a null sound sink.
 e2e=(xvfb pulseaudio pulseaudio-utils libx11-dev libxtst-dev libxfixes-dev libxdamage-dev)
 # The show for web browsers: Emscripten (with its node), a server for the page, and the headless

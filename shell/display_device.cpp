@@ -18,6 +18,15 @@ void Require(PlatformResult result, const char* failure) {
     if (result != PlatformOk) FatalError(failure);
 }
 
+// The display that another program had may come back with its colours: once the surfaces are
+// restored, the show's own are set on it again.
+PlatformResult RestoreSurfaces() {
+    DisplayDevice& d = displayDevice;
+    const PlatformResult result = SurfaceRestore(d.primarySurface);
+    if (result == PlatformOk) PaletteSetEntries(d.palette, 0, 0, PaletteSize, ScreenPalette);
+    return result;
+}
+
 }  // namespace
 
 void DisplayOpen() {
@@ -52,7 +61,7 @@ bool LockBackBuffer() {
         const PlatformResult result = SurfaceLock(d.backBuffer, &d.surfaceDesc, LockWait);
         if (result == PlatformOk) return true;
         if (result != DisplaySurfaceLost) FatalError("Couldn't lock surface");
-        if (SurfaceRestore(d.primarySurface) != PlatformOk) return false;
+        if (RestoreSurfaces() != PlatformOk) return false;
     }
     return false;
 }
@@ -62,7 +71,7 @@ void UnlockAndFlip() {
     SurfaceUnlock(d.backBuffer, d.surfaceDesc.pixels);
     // A lost flip drops the frame; the next one redraws the whole picture.
     if (SurfaceFlip(d.primarySurface, FlipWait) == DisplaySurfaceLost && SurfaceIsLost(d.primarySurface) != PlatformOk)
-        SurfaceRestore(d.primarySurface);
+        RestoreSurfaces();
 }
 
 void DisplayClose() {

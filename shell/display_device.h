@@ -25,7 +25,8 @@ extern DisplayDevice displayDevice;
 void DisplayOpen();
 // Locks the back buffer for drawing; surfaceDesc.pixels and surfaceDesc.pitch then describe it.
 // Returns false, with nothing locked, when the surfaces are lost and cannot be restored now: the
-// frame is then left undrawn. Any other failure ends the process with a message.
+// frame is then left undrawn. Any other failure ends the process with a message. Here and in
+// UnlockAndFlip, surfaces that are restored have the ScreenPalette set on the display again.
 bool LockBackBuffer();
 // Ends the lock and shows the back buffer at the next vertical retrace.
 void UnlockAndFlip();

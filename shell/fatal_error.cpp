@@ -6,5 +6,5 @@
 
 void FatalError(const char* text) {
     MessageBoxShow(mainWindow, text, ShowCaption, MessageBoxOk);
-    ProcessExit(0);
+    ProcessExit(FailureExitCode);
 }

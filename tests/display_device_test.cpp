@@ -2,6 +2,7 @@
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_log.h"
 #include "screen/screen_buffer.h"
+#include "screen/screen_palette.h"
 #include "shell/frame_presentation.h"
 #include "tests/support/show_reset.h"
 
@@ -74,6 +75,36 @@ TEST_F(DisplayDeviceTest, AFlipThatFindsTheSurfacesLostRestoresThePrimaryAndDrop
     EXPECT_EQ(HeadlessDisplayCallCounts().flips, 1u) << "the flip was tried again";
     PresentFrame();
     EXPECT_EQ(HeadlessPresentedFrames(), 1u);
+}
+
+struct LossCase {
+    const char* what;
+    void (*lose)();
+    uint32_t framesToRestore;  // presented before the surfaces are restored
+};
+
+// The display comes back from another program without the show's colours, whichever path
+// restores the surfaces.
+TEST_F(DisplayDeviceTest, RestoredSurfacesGetTheShowsColoursBack) {
+    const LossCase cases[] = {
+        {"lost before the lock", [] { HeadlessLoseSurfaces(0); }, 1},
+        {"lost at the flip", HeadlessLoseSurfacesAtNextFlip, 1},
+        {"restore refused once", [] { HeadlessLoseSurfaces(1); }, 2},
+    };
+    for (const LossCase& c : cases) {
+        for (uint32_t i = 0; i < PaletteSize; ++i)
+            ScreenPalette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2), 0};
+        PaletteSetEntries(displayDevice.palette, 0, 0, PaletteSize, ScreenPalette);
+        c.lose();
+        std::memset(HeadlessPaletteEntries(), 0, PaletteSize * sizeof(PaletteEntry));
+        for (uint32_t frame = 1; frame < c.framesToRestore; ++frame) {
+            PresentFrame();
+            EXPECT_EQ(HeadlessPaletteEntries()[1].green, 0) << c.what << ": colours set before the restore";
+        }
+        PresentFrame();
+        EXPECT_EQ(std::memcmp(HeadlessPaletteEntries(), ScreenPalette, sizeof ScreenPalette), 0) << c.what;
+        PresentFrame();
+    }
 }
 
 TEST_F(DisplayDeviceTest, AFlipReportedLostWhileTheSurfaceIsNotRestoresNothing) {

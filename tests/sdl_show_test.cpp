@@ -280,8 +280,9 @@ TEST(SdlShow, KeepsItsShapeOnAWideScreenAndRunsSilentWithoutASoundDevice) {
     EXPECT_EQ(run.Ended(), "exit code 0") << run.ShowErrors();
 }
 
-// Without a display the first set-up step fails with its message, on stderr, and the exit code is 0.
-TEST(SdlShow, WithoutADisplaySaysSoAndExitsWithZero) {
+// Without a display the first set-up step fails with its message, on stderr, and the exit code
+// says that the show failed.
+TEST(SdlShow, WithoutADisplaySaysSoAndExitsWithOne) {
     const RunFiles files{ScratchDirectory("sdl-show-nodisplay")};
     const auto& dir = files.dir;
     ChildOptions options;
@@ -294,7 +295,7 @@ TEST(SdlShow, WithoutADisplaySaysSoAndExitsWithZero) {
     ASSERT_TRUE(show.Started());
     const std::optional<int> status = show.WaitExit(ExitLimit);
     ASSERT_TRUE(status.has_value()) << "still running after the bound";
-    EXPECT_EQ(DescribeStatus(*status), "exit code 0");
+    EXPECT_EQ(DescribeStatus(*status), "exit code 1");
     EXPECT_NE(ReadWholeFile(dir / "show.err").find("Couldn't init DirectDraw"), std::string::npos)
         << ReadWholeFile(dir / "show.err");
 }

@@ -302,7 +302,7 @@ const SetUpFailure SetUpFailures[] = {
     {HeadlessDisplayStep::AttachPalette, "Couldn't associate palette to primary surface"},
 };
 
-TEST(ShowDeathTest, EachFailedDisplayStepEndsWithItsMessageBeforeAnySoundAndWithCodeZero) {
+TEST(ShowDeathTest, EachFailedDisplayStepEndsWithItsMessageBeforeAnySoundAndWithCodeOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const SetUpFailure& failure : SetUpFailures) {
         EXPECT_EXIT(
@@ -312,9 +312,9 @@ TEST(ShowDeathTest, EachFailedDisplayStepEndsWithItsMessageBeforeAnySoundAndWith
                 HeadlessSetExitListener(ReportEnd);
                 ProcessEntry();
             },
-            ::testing::ExitedWithCode(0),
+            ::testing::ExitedWithCode(1),
             std::string("message box \\[Morvex!\\]: ") + failure.message +
-                "\ncode=0 frames=0 releases=0 sound=none stopped=no cursor=0\n")
+                "\ncode=1 frames=0 releases=0 sound=none stopped=no cursor=0\n")
             << failure.message;
     }
 }
@@ -327,7 +327,7 @@ TEST(ShowDeathTest, AWindowThatWasNotMadeFailsAtTheCooperativeLevel) {
             HeadlessFailWindowCreation();
             ProcessEntry();
         },
-        ::testing::ExitedWithCode(0), "message box \\[Morvex!\\]: Couldn't set DirectDraw cooperative level\n");
+        ::testing::ExitedWithCode(1), "message box \\[Morvex!\\]: Couldn't set DirectDraw cooperative level\n");
 }
 
 TEST(ShowDeathTest, ALockFailureInTheLoopEndsWithTheCursorHiddenAndTheMusicPlaying) {
@@ -339,22 +339,42 @@ TEST(ShowDeathTest, ALockFailureInTheLoopEndsWithTheCursorHiddenAndTheMusicPlayi
             HeadlessSetExitListener(ReportEnd);
             ProcessEntry();
         },
-        ::testing::ExitedWithCode(0),
-        "message box \\[Morvex!\\]: Couldn't lock surface\ncode=0 frames=0 releases=0 sound=opened stopped=no "
+        ::testing::ExitedWithCode(1),
+        "message box \\[Morvex!\\]: Couldn't lock surface\ncode=1 frames=0 releases=0 sound=opened stopped=no "
         "cursor=-1\n");
 }
 
-TEST(ShowDeathTest, TheEntryEndsTheProcessWithTheQuitCode) {
+struct NormalEnd {
+    const char* what;
+    HeadlessEvent event;
+    uint32_t failingSoundStep;
+    const char* report;
+};
+
+// Every normal end gives 0, a show without a sound device too: it runs silent.
+const NormalEnd NormalEnds[] = {
+    {"Escape", HeadlessEvent::Escape, 0,
+     "code=0 frames=[1-9][0-9]* releases=[1-9][0-9]* sound=opened stopped=yes cursor=0\n"},
+    {"close", HeadlessEvent::Close, 0,
+     "code=0 frames=[1-9][0-9]* releases=[1-9][0-9]* sound=opened stopped=yes cursor=0\n"},
+    {"silent show", HeadlessEvent::Escape, 1,
+     "code=0 frames=[1-9][0-9]* releases=[1-9][0-9]* sound=none stopped=no cursor=0\n"},
+};
+
+TEST(ShowDeathTest, TheEntryEndsTheProcessWithTheQuitCodeZeroOnEveryNormalEnd) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ResetShow();
-            HeadlessScript(FirstFrame + 5, HeadlessEvent::Close);
-            HeadlessSetExitListener(ReportEnd);
-            ProcessEntry();
-        },
-        ::testing::ExitedWithCode(0),
-        "code=0 frames=[1-9][0-9]* releases=[1-9][0-9]* sound=opened stopped=yes cursor=0\n");
+    for (const NormalEnd& end : NormalEnds) {
+        EXPECT_EXIT(
+            {
+                ResetShow();
+                HeadlessSoundSetFaults({end.failingSoundStep, 0, 0});
+                HeadlessScript(FirstFrame + 5, end.event);
+                HeadlessSetExitListener(ReportEnd);
+                ProcessEntry();
+            },
+            ::testing::ExitedWithCode(0), end.report)
+            << end.what;
+    }
 }
 
 }  // namespace

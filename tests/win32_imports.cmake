@@ -1,5 +1,6 @@
 # Checks what the Windows executable asks of the system when it is loaded: a window program (no
-# console), only the system's DLLs, and DirectSoundCreate from DSOUND.dll by ordinal 1.
+# console), only the system's DLLs, DirectSoundCreate from DSOUND.dll by ordinal 1, and the
+# application manifest that keeps the system from scaling or shimming it.
 # Usage: cmake -DOBJDUMP=... -DEXE=morvex.exe -P win32_imports.cmake
 execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
@@ -10,7 +11,7 @@ if(NOT dump MATCHES "Subsystem[ \t]+00000002")
   message(FATAL_ERROR "${EXE}: not a window program (it would open a console)")
 endif()
 
-set(allowed KERNEL32.dll USER32.dll GDI32.dll ddraw.dll DSOUND.dll)
+set(allowed KERNEL32.dll USER32.dll GDI32.dll WINMM.dll ddraw.dll DSOUND.dll)
 string(REGEX MATCHALL "DLL Name: [^\n]+" names "${dump}")
 set(found)
 foreach(line ${names})
@@ -44,3 +45,27 @@ list(LENGTH entries count)
 if(NOT count EQUAL 1 OR NOT entries MATCHES "^\t80000001\t +1  <NONE>$")
   message(FATAL_ERROR "${EXE}: DSOUND.dll is not imported by ordinal 1 alone: ${dsound}")
 endif()
+
+# The manifest: resource 1 of type 24 (the manifest the loader reads), and in its text what the
+# show asks for. The resource section holds the text as it is, so its strings can be read.
+if(NOT dump MATCHES "Entry: ID: 0x0*18,[^\n]*\n[^\n]*Name Table[^\n]*\n[^\n]*Entry: ID: 0x0*1,")
+  message(FATAL_ERROR "${EXE}: no application manifest (resource 1 of type 24)")
+endif()
+file(STRINGS ${EXE} manifest REGEX "<")
+string(JOIN "" manifest ${manifest})
+set(wanted
+    "<requestedExecutionLevel level=\"asInvoker\""
+    ">true</dpiAware>"
+    "{e2011457-1546-43c5-a5fe-008deee3d3f0}"  # Vista
+    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"  # 7
+    "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"  # 8
+    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}"  # 8.1
+    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"  # 10 and 11
+)
+foreach(item ${wanted})
+  string(FIND "${manifest}" "${item}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${EXE}: the manifest lacks ${item}")
+  endif()
+endforeach()
+message(STATUS "${EXE} has its manifest: asInvoker, DPI-aware, Vista to 11")

@@ -1,6 +1,7 @@
-# The cross build's tests: what the executable imports from the system, and the sound core's tests,
-# cross-built and run under Wine, so that the i686 build is shown to give the same bytes as the
-# native one (the golden PCM hashes among them). GoogleTest is built here from Debian's sources;
+# The cross build's tests: what the executable imports from the system and its manifest, and the
+# sound core's tests with the pacing rule of the display, cross-built and run under Wine, so that
+# the i686 build is shown to give the same bytes as the native one (the golden PCM hashes among
+# them). GoogleTest is built here from Debian's sources;
 # each test links statically, as the show does, and runs in a Wine prefix of this build folder that
 # the first test makes.
 add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
@@ -31,6 +32,7 @@ morvex_wine_test(channel_effects_test morvex_test_fixtures)
 morvex_wine_test(sequencer_test morvex_test_fixtures)
 morvex_wine_test(offline_control_test morvex_replayer)
 morvex_wine_test(golden_test morvex_test_fixtures)
+morvex_wine_test(frame_pacing_test)
 
 add_test(NAME win32_imports
          COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DEXE=$<TARGET_FILE:morvex>

@@ -1,5 +1,6 @@
 #include "platform/emulated/emulated_display.h"
 #include "platform/emulated/emulated_hooks.h"
+#include "platform/frame_pacing.h"
 #include "platform/sdl/sdl_video.h"
 
 #include <SDL.h>
@@ -11,11 +12,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The refresh rate assumed when the display reports none.
-constexpr int DefaultRefreshRate = 60;
-// A flip that comes sooner than this part of a refresh after the last was not held by the
-// display's vertical retrace, and is held back to the refresh here instead.
-constexpr int64_t PacingTolerance = 4;
 constexpr uint32_t OpaqueBlack = 0xFF000000u;
 
 struct SdlDisplay {
@@ -39,9 +35,9 @@ void ConvertPalette(const PaletteEntry* palette) {
 Clock::duration RefreshOf(SDL_Window* window) {
     SDL_DisplayMode mode;
     const int index = SDL_GetWindowDisplayIndex(window);
-    int rate = DefaultRefreshRate;
-    if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0) rate = mode.refresh_rate;
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / rate;
+    int reported = 0;
+    if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0) reported = mode.refresh_rate;
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / FramePacingRate(reported);
 }
 
 // Converts the picture through its palette into the texture and shows it, scaled to the window
@@ -64,18 +60,12 @@ bool Show(const EmulatedPicture& picture) {
     return true;
 }
 
-// A present that the display held until its retrace comes about one refresh after the last; one
-// that came much sooner was not held (no vertical sync, as on a virtual X server) and is held
-// here until the refresh is over. Frames thus come at the display's rate on every system.
+// Frames come at the display's rate even where the present does not wait for the retrace.
 void Pace() {
     const Clock::time_point now = Clock::now();
-    const Clock::time_point due = display.lastFlip + display.refresh;
-    if (now < due - display.refresh / PacingTolerance) {
-        std::this_thread::sleep_until(due);
-        display.lastFlip = due;
-    } else {
-        display.lastFlip = now;
-    }
+    display.lastFlip = Clock::time_point(Clock::duration(FramePacingFlipTime(
+        display.lastFlip.time_since_epoch().count(), display.refresh.count(), now.time_since_epoch().count())));
+    if (display.lastFlip > now) std::this_thread::sleep_until(display.lastFlip);
 }
 
 bool MakeTexture() {
@@ -156,5 +146,5 @@ bool HostPresent(const EmulatedPicture& picture, bool flipped) {
 
 uint32_t SdlDisplayRefreshMillis() {
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(display.refresh).count();
-    return millis > 0 ? static_cast<uint32_t>(millis) : 1000 / DefaultRefreshRate;
+    return millis > 0 ? static_cast<uint32_t>(millis) : 1000 / FramePacingDefaultRate;
 }

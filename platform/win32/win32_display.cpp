@@ -1,6 +1,8 @@
 // The display service over the first DirectDraw interfaces.
 #include "platform/display.h"
 
+#include "platform/win32/win32_pacing.h"
+
 #include <ddraw.h>
 #include <windows.h>
 
@@ -35,6 +37,14 @@ void CopyBack(const DDSURFACEDESC& native, SurfaceDescription* description) {
 
 bool InPalette(uint32_t first, uint32_t count) { return first <= PaletteSize && count <= PaletteSize - first; }
 
+// The refresh rate of the display mode, 0 when the system does not report one.
+uint32_t ModeRefreshRate(IDirectDraw* driver) {
+    DDSURFACEDESC mode{};
+    mode.dwSize = sizeof mode;
+    if (driver->GetDisplayMode(&mode) != DD_OK || (mode.dwFlags & DDSD_REFRESHRATE) == 0) return 0;
+    return mode.dwRefreshRate;
+}
+
 }  // namespace
 
 PlatformResult DriverCreate(DisplayDriver** driver) {
@@ -57,6 +67,8 @@ PlatformResult DriverCreateSurface(DisplayDriver* driver, SurfaceDescription* de
     IDirectDrawSurface* created = nullptr;
     const HRESULT result = Native(driver)->CreateSurface(&native, &created, nullptr);
     *surface = reinterpret_cast<DisplaySurface*>(created);
+    if (result == DD_OK && (description->caps & CapsPrimarySurface) != 0)
+        Win32PacingStart(ModeRefreshRate(Native(driver)));
     return result;
 }
 
@@ -70,7 +82,11 @@ PlatformResult DriverCreatePalette(DisplayDriver* driver, uint32_t caps, Palette
     return result;
 }
 
-uint32_t DriverRelease(DisplayDriver* driver) { return Native(driver)->Release(); }
+uint32_t DriverRelease(DisplayDriver* driver) {
+    const ULONG references = Native(driver)->Release();
+    if (references == 0) Win32PacingStop();
+    return references;
+}
 
 PlatformResult SurfaceGetAttached(DisplaySurface* surface, uint32_t caps, DisplaySurface** attached) {
     DDSCAPS native{caps};
@@ -93,7 +109,11 @@ PlatformResult SurfaceLock(DisplaySurface* surface, SurfaceDescription* descript
 
 PlatformResult SurfaceUnlock(DisplaySurface* surface, uint8_t* pixels) { return Native(surface)->Unlock(pixels); }
 
-PlatformResult SurfaceFlip(DisplaySurface* surface, uint32_t flags) { return Native(surface)->Flip(nullptr, flags); }
+PlatformResult SurfaceFlip(DisplaySurface* surface, uint32_t flags) {
+    const HRESULT result = Native(surface)->Flip(nullptr, flags);
+    if (result == DD_OK) Win32PacingHoldFlip();
+    return result;
+}
 
 PlatformResult SurfaceIsLost(DisplaySurface* surface) { return Native(surface)->IsLost(); }
 

@@ -2,6 +2,8 @@
 // the system calls window procedures in its own, through a routine here that passes the call on.
 #include "platform/window.h"
 
+#include "platform/win32/win32_pacing.h"
+
 #include <windows.h>
 
 namespace {
@@ -81,10 +83,17 @@ intptr_t WindowDefaultProc(NativeWindow* window, uint32_t message, uintptr_t wPa
     return DefWindowProcA(Native(window), message, wParam, lParam);
 }
 
+// A loop that finds nothing and has flipped no frame since it last found nothing cannot present
+// (its window lacks the focus, or the display is taken): it waits up to one refresh for a message
+// rather than spin.
 int32_t MessagePeek(WindowMessage* message, NativeWindow* window, uint32_t first, uint32_t last, uint32_t remove) {
     MSG native{};
     const BOOL taken = PeekMessageA(&native, Native(window), first, last, remove);
-    if (taken) *message = ToOurs(native);
+    if (taken) {
+        *message = ToOurs(native);
+    } else if (!Win32PacingTakeFlipMark()) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, Win32PacingRefreshMillis(), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
     return taken;
 }
 

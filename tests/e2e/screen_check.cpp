@@ -87,6 +87,23 @@ bool AreaDiffers(const XwdImage& a, const XwdImage& b, bool (*inArea)(uint32_t, 
     return false;
 }
 
+enum class Cell { Same, Empty, Other };
+
+// Text cell (column, line) of `part` against the same cell of `whole`.
+Cell CompareCell(const XwdImage& part, const XwdImage& whole, const ShowColours& colours, uint32_t column,
+                 uint32_t line) {
+    const uint32_t left = (TextAreaColumn + column * TextCellSize) * Scale;
+    const uint32_t top = (TextAreaRow + line * TextCellSize) * Scale;
+    bool same = true;
+    bool empty = true;
+    for (uint32_t y = top; y < top + TextCellSize * Scale; ++y)
+        for (uint32_t x = left; x < left + TextCellSize * Scale; ++x) {
+            same = same && part.At(x, y) == whole.At(x, y);
+            empty = empty && part.At(x, y) == Expected(colours, BackgroundColour, x, y);
+        }
+    return same ? Cell::Same : empty ? Cell::Empty : Cell::Other;
+}
+
 }  // namespace
 
 bool ShowColoursRead(const std::string& picturePath, ShowColours& colours, std::string& error) {
@@ -134,3 +151,15 @@ std::vector<std::string> ScreenProblems(const XwdImage& screen, const ShowColour
 bool LogoDiffers(const XwdImage& a, const XwdImage& b) { return AreaDiffers(a, b, InLogo); }
 
 bool TextDiffers(const XwdImage& a, const XwdImage& b) { return AreaDiffers(a, b, InText); }
+
+bool TextPartOf(const XwdImage& part, const XwdImage& whole, const ShowColours& colours) {
+    if (part.width != Width || part.height != Height || whole.width != Width || whole.height != Height) return false;
+    bool missing = false;
+    for (uint32_t line = 0; line < TextLines; ++line)
+        for (uint32_t column = 0; column < TextColumns; ++column) {
+            const Cell cell = CompareCell(part, whole, colours, column, line);
+            if (cell == Cell::Other) return false;
+            missing = missing || cell == Cell::Empty;
+        }
+    return missing;
+}

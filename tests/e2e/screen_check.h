@@ -26,3 +26,6 @@ std::vector<std::string> ScreenProblems(const XwdImage& screen, const ShowColour
 // Whether the logo area, or the text area, differs between two screens.
 bool LogoDiffers(const XwdImage& a, const XwdImage& b);
 bool TextDiffers(const XwdImage& a, const XwdImage& b);
+// Whether the text area of `part` shows some of what `whole` shows and no more: each of its cells
+// is as in `whole` or still empty, and at least one is still empty where `whole` has one typed.
+bool TextPartOf(const XwdImage& part, const XwdImage& whole, const ShowColours& colours);

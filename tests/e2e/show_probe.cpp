@@ -24,9 +24,15 @@ constexpr char Usage[] =
     "  screens PICTURE SHOT...                         check colours and checkerboard of the first\n"
     "                                                  shot, and that logo and text move over all\n"
     "                                                  (window dumps, or 640x480 frames in .rgba)\n"
+    "  page PICTURE EARLY LATE LATER                   LATE and LATER show one page held in its pause,\n"
+    "                                                  EARLY a part of it, not all\n"
     "  sound RECORDING.raw RENDERING.wav               line the recording up with the rendering\n"
+    "  sound-exact RECORDING.raw RENDERING.wav SECONDS the same, every window sample for sample at one\n"
+    "                                                  offset (no drop-out, no jump), SECONDS or more\n"
     "  escape DISPLAY                                  press Escape\n"
-    "  close DISPLAY TITLE                             ask the window named TITLE to close\n";
+    "  close DISPLAY TITLE                             ask the window named TITLE to close\n"
+    "  frames DISPLAY TITLE MILLISECONDS               count the frames drawn into the window named\n"
+    "                                                  TITLE; print them per second\n";
 
 constexpr uint32_t WavHeaderBytes = 44;
 constexpr uint64_t OutputRate = 44100;
@@ -116,25 +122,42 @@ int Screens(const std::string& picture, const std::vector<std::string>& paths) {
     return 0;
 }
 
+int Page(const std::string& picture, const std::string& early, const std::string& late, const std::string& later) {
+    ShowColours colours;
+    std::string error;
+    XwdImage shots[3];
+    if (!ShowColoursRead(picture, colours, error)) return Fail(error);
+    const std::string paths[3] = {early, late, later};
+    for (int i = 0; i < 3; ++i)
+        if (!XwdRead(paths[i], shots[i], error)) return Fail(error);
+    if (TextDiffers(shots[1], shots[2]))
+        return Fail(late + " and " + later + " do not show one page held in its pause");
+    if (!TextPartOf(shots[0], shots[1], colours))
+        return Fail(early + " does not show a part of the page that " + late + " shows, or shows all of it");
+    std::printf("page: %s shows part of the page that %s and %s hold\n", early.c_str(), late.c_str(), later.c_str());
+    return 0;
+}
+
 std::string Millis(uint64_t frames) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f ms", static_cast<double>(frames) * 1000.0 / OutputRate);
     return text;
 }
 
-int Sound(const std::string& recordingPath, const std::string& renderingPath) {
+// The recording lined up with the rendering, its result printed; false when nothing lines up.
+bool Match(const std::string& recordingPath, const std::string& renderingPath, SoundMatch& match) {
     std::vector<StereoFrame> recording;
     std::vector<StereoFrame> rendering;
     std::string error;
     if (!FramesRead(recordingPath, 0, recording, error) || !FramesRead(renderingPath, WavHeaderBytes, rendering, error))
-        return Fail(error);
-    const SoundMatch match = MatchSound(recording, rendering, SearchFrames, WindowFrames);
+        return Fail(error), false;
+    match = MatchSound(recording, rendering, SearchFrames, WindowFrames);
     if (!match.aligned)
         return Fail(
-            "the recording does not line up with the rendering anywhere (no music heard, or left and right "
-            "exchanged from the start)");
+                   "the recording does not line up with the rendering anywhere (no music heard, or left and right "
+                   "exchanged from the start)"),
+               false;
     auto ms = [](uint64_t frames) { return static_cast<double>(frames) * 1000.0 / OutputRate; };
-    const uint64_t missed = match.windows - match.exact;
     std::printf("aligned: the rendering starts %.1f ms into the recording\n", ms(match.offset));
     std::printf(
         "%llu of %llu windows of %.0f ms (%.1f s of music) heard sample for sample; drop-outs %llu; "
@@ -142,13 +165,41 @@ int Sound(const std::string& recordingPath, const std::string& renderingPath) {
         static_cast<unsigned long long>(match.exact), static_cast<unsigned long long>(match.windows), ms(WindowFrames),
         ms(match.windows * WindowFrames) / 1000, static_cast<unsigned long long>(match.shifts),
         static_cast<unsigned long long>(match.swapped));
+    return true;
+}
+
+int Sound(const std::string& recordingPath, const std::string& renderingPath) {
+    SoundMatch match;
+    if (!Match(recordingPath, renderingPath, match)) return 1;
+    const uint64_t missed = match.windows - match.exact;
     if (match.windows * WindowFrames < MinimumMusicFrames)
         return Fail("only " + Millis(match.windows * WindowFrames) + " of music recorded");
     if (match.shifts > MaxDropOuts) return Fail("the sound dropped out " + std::to_string(match.shifts) + " times");
     if (missed > WindowsPerDropOut * match.shifts)
-        return Fail("the sound differs from the rendering from " +
-                    std::to_string(ms(match.firstMissed * WindowFrames)) + " ms of the music on, in " +
-                    std::to_string(missed) + " windows");
+        return Fail("the sound differs from the rendering from " + Millis(match.firstMissed * WindowFrames) +
+                    " of the music on, in " + std::to_string(missed) + " windows");
+    return 0;
+}
+
+// Every window heard where the first one was: a drop-out would insert silence and move the rest
+// later, a jump would move it earlier.
+int SoundExact(const std::string& recordingPath, const std::string& renderingPath, double seconds) {
+    SoundMatch match;
+    if (!Match(recordingPath, renderingPath, match)) return 1;
+    if (static_cast<double>(match.windows * WindowFrames) < seconds * OutputRate)
+        return Fail("only " + Millis(match.windows * WindowFrames) + " of music recorded");
+    if (match.shifts > 0) return Fail("the sound dropped out or jumped " + std::to_string(match.shifts) + " times");
+    if (match.exact != match.windows)
+        return Fail("the sound differs from the rendering from " + Millis(match.firstMissed * WindowFrames) +
+                    " of the music on, in " + std::to_string(match.windows - match.exact) + " windows");
+    return 0;
+}
+
+int Frames(const std::string& display, const std::string& title, unsigned long milliseconds) {
+    uint32_t count = 0;
+    std::string error;
+    if (!CountDrawings(display, title, static_cast<uint32_t>(milliseconds), count, error)) return Fail(error);
+    std::printf("%.1f\n", count * 1000.0 / static_cast<double>(milliseconds));
     return 0;
 }
 
@@ -166,9 +217,12 @@ int main(int argc, char** argv) {
     if (command == "grab" && args.size() == 3) return Grab(args[1], args[2]);
     if (command == "screens" && args.size() >= 4)
         return Screens(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+    if (command == "page" && args.size() == 5) return Page(args[1], args[2], args[3], args[4]);
     if (command == "sound" && args.size() == 3) return Sound(args[1], args[2]);
+    if (command == "sound-exact" && args.size() == 4) return SoundExact(args[1], args[2], std::stod(args[3]));
     if (command == "escape" && args.size() == 2) return PressEscape(args[1], error) ? 0 : Fail(error);
     if (command == "close" && args.size() == 3) return RequestClose(args[1], args[2], error) ? 0 : Fail(error);
+    if (command == "frames" && args.size() == 4) return Frames(args[1], args[2], std::stoul(args[3]));
     std::fputs(Usage, stderr);
     return 2;
 }

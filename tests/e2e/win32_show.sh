@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The Windows executable end to end under Wine, on a virtual X server with a null sound sink:
 # what a person sees (the layout in the picture's colours with the dimmed checkerboard, the logo
-# and the text moving) and hears (the music, sample for sample as dm2render renders it), and that
-# Escape, and closing the window, end the show with exit code 0 in bounded time.
+# and the text moving, at the pace of the display's refresh) and hears (the music, sample for
+# sample as dm2render renders it, without a drop-out), that the show uses little of the processor
+# and next to none without the focus, and that Escape, and closing the window, end the show with
+# exit code 0 in bounded time, and a display that cannot be taken with a message and exit code 1.
+# Wine's flips do not wait for a retrace: the show paces itself.
 # Usage: win32_show.sh SHOW.exe PROBE PICTURE DM2RENDER
 set -euo pipefail
 
@@ -20,14 +23,28 @@ first_frame_ms=30000   # from the start of the program to its first frame
 # to be a whole number of its periods would always find the same frame.
 shot_intervals=(0.5 0.35)
 shots=12               # screenshots after the first frame
-music_seconds=8        # of music recorded before Escape
+# The pager types one byte a frame, and page 1 takes 149: at the refresh (60 Hz: 2.5 s) it is not
+# complete 1.4 s after the first frame, and it stands complete in its pause of 300 frames (5 s) at
+# 4 and 5 s.
+page_part_ms=1400 page_whole_ms=4000 page_held_ms=5000
+# Wine's virtual desktop reports modes of 60 Hz; frames per second may exceed it by a tenth.
+refresh_hz=60
+max_frame_rate=$(( refresh_hz * 11 / 10 ))
+frames_ms=3000         # frames are counted over this span
+# Shares of one core the show may use, over cpu_seconds: with the focus, it draws a frame each
+# refresh; without it, nothing is drawn and the loop waits for messages.
+cpu_seconds=4
+max_cpu_with_focus=0.5
+max_cpu_without_focus=0.05
+focus_settle=3         # for another program to start and take the focus
+music_seconds=10       # of music heard sample for sample, at the least
 # From Escape or the close request to the end of the process: one last frame, the feeder thread's
 # end (at most one 500 ms wait for a notification and one block), the pauses of 100 ms and 200 ms,
 # and Wine's own ending of the process.
 exit_bound_ms=3000
 
 work=$(mktemp -d /tmp/morvex-wine.XXXXXX)
-xvfb_pid='' pulse_pid='' record_pid='' show_pid=''
+xvfb_pid='' pulse_pid='' record_pid='' show_pid='' notepad_pid=''
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all
 # No .NET or HTML engine in the prefix: the show needs neither, and their installers would ask.
 export WINEDLLOVERRIDES='mscoree,mshtml='
@@ -47,6 +64,7 @@ stop() {
 passed=false
 cleanup() {
   stop "$show_pid"
+  stop "$notepad_pid"
   stop "$record_pid"
   [ -d "$WINEPREFIX" ] && timeout 20 wineserver -k 2>/dev/null || true
   stop "$pulse_pid"
@@ -77,6 +95,34 @@ wait_for() {
     [ "$(now_ms)" -lt "$deadline" ] || return 1
     sleep 0.05
   done
+}
+
+# The processor time of process `pid` so far, in clock ticks (user and system, every thread).
+cpu_ticks() {
+  local fields
+  read -r -a fields <<<"$(sed 's/^.*) //' "/proc/$1/stat")"
+  echo $(( fields[11] + fields[12] ))
+}
+
+# The share of one core the show uses over `cpu_seconds`; prints it and sets `cpu_share`.
+measure_cpu() {
+  local what=$1 before after
+  before=$(cpu_ticks "$show_pid") || fail "no process $show_pid"
+  sleep "$cpu_seconds"
+  after=$(cpu_ticks "$show_pid") || fail "no process $show_pid"
+  cpu_share=$(awk -v t=$(( after - before )) -v hz="$(getconf CLK_TCK)" -v s="$cpu_seconds" \
+    'BEGIN { printf "%.3f", t / hz / s }')
+  echo "CPU $what: $cpu_share of a core"
+}
+
+# Whether number $1 is at most number $2.
+at_most() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
+
+# Waits until `ms` milliseconds after `since_ms`.
+sleep_until() {
+  local since_ms=$1 ms=$2 left
+  left=$(( since_ms + ms - $(now_ms) ))
+  [ "$left" -le 0 ] || sleep "$(awk -v l="$left" 'BEGIN { printf "%.3f", l / 1000 }')"
 }
 
 # Waits up to `bound_ms` for the show to end; sets `exit_code` and `ended_ms`.
@@ -111,6 +157,11 @@ timeout "$prefix_start" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot
 # 640x480, where the display mode of the show can be set.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >>"$work/wineboot.log" 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x480 /f >>"$work/wineboot.log" 2>&1
+# Wine's command-stream thread busy-waits for up to ten million turns after each batch of drawing
+# commands, and the program's thread spin-waits for it at each lock: at the display's refresh that
+# alone keeps more than half a core busy, whatever the program does. The test measures the show's
+# own use of the processor, so Wine draws on the program's thread here.
+wine reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >>"$work/wineboot.log" 2>&1
 timeout "$prefix_start" wineserver -w || fail "Wine did not settle after making the prefix"
 
 # Starts the show with the sound server's latency raised, at the higher priority of the sound
@@ -120,6 +171,7 @@ start_show() {
   nice -n -10 env PULSE_LATENCY_MSEC=120 wine "$show_exe" >"$work/show.log" 2>&1 &
   show_pid=$!
   "$probe" wait-layout "$framebuffer" "$picture" "$first_frame_ms" || fail "no first frame"
+  first_frame_at=$(now_ms)
 }
 
 echo "== run 1: look, listen, Escape"
@@ -128,12 +180,24 @@ record_pid=$!
 # The monitor sends nothing at first: the program starts once the recording has begun.
 wait_for "$server_start" test -s "$work/recording.raw" || fail "the recorder received nothing from the sink"
 start_show
+for page_shot in part:$page_part_ms whole:$page_whole_ms held:$page_held_ms; do
+  sleep_until "$first_frame_at" "${page_shot#*:}"
+  "$probe" grab "$framebuffer" "$work/page-${page_shot%:*}.xwd" || fail "screenshot of the page"
+done
+"$probe" page "$picture" "$work/page-part.xwd" "$work/page-whole.xwd" "$work/page-held.xwd" ||
+  fail "the pager types faster than one byte a refresh"
 for i in $(seq -w "$shots"); do
   "$probe" grab "$framebuffer" "$work/shot$i.xwd" || fail "screenshot $i"
   sleep "${shot_intervals[$((10#$i % 2))]}"
 done
-"$probe" screens "$picture" "$work"/shot*.xwd || fail "the screen is not the show's"
-sleep "$music_seconds"
+"$probe" screens "$picture" "$work"/page-{part,whole,held}.xwd "$work"/shot*.xwd || fail "the screen is not the show's"
+frame_rate=$("$probe" frames "$DISPLAY" 'Morvex!' "$frames_ms") || fail "could not count the frames"
+echo "frames per second: $frame_rate (at most $max_frame_rate)"
+at_most "$frame_rate" "$max_frame_rate" || fail "$frame_rate frames per second, more than the refresh"
+at_most 1 "$frame_rate" || fail "no frames drawn"
+measure_cpu "with the focus"
+at_most "$cpu_share" "$max_cpu_with_focus" || fail "the show used $cpu_share of a core with the focus"
+sleep_until "$first_frame_at" $(( music_seconds * 1000 + 2000 ))
 escape_ms=$(now_ms)
 "$probe" escape "$DISPLAY" || fail "could not press Escape"
 wait_show_end "$escape_ms" "$exit_bound_ms"
@@ -142,15 +206,41 @@ echo "Escape: ended after $ended_ms ms with exit code $exit_code"
 sleep 0.5
 stop "$record_pid"; record_pid=''
 "$dm2render" --embedded --seconds 60 -o "$work/rendering.wav" >/dev/null || fail "dm2render"
-"$probe" sound "$work/recording.raw" "$work/rendering.wav" || fail "the sound is not the music"
+# Judged at the end, so that every figure of the run is reported either way.
+sound_exact=true
+"$probe" sound-exact "$work/recording.raw" "$work/rendering.wav" "$music_seconds" || sound_exact=false
 
-echo "== run 2: close the window"
+echo "== run 2: without the focus, then close the window"
 start_show
 sleep 1
+# Another program takes the focus, as when the user works in another window.
+wine notepad >"$work/notepad.log" 2>&1 &
+notepad_pid=$!
+sleep "$focus_settle"
+measure_cpu "without the focus"
+at_most "$cpu_share" "$max_cpu_without_focus" || fail "the show used $cpu_share of a core without the focus"
 close_ms=$(now_ms)
 "$probe" close "$DISPLAY" 'Morvex!' || fail "could not ask the window to close"
 wait_show_end "$close_ms" "$exit_bound_ms"
 echo "close: ended after $ended_ms ms with exit code $exit_code"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after closing the window"
+
+echo "== run 3: a display that cannot be taken"
+# Without Direct3D, Wine has no flipping chain in video memory: the primary surface of the
+# display cannot be made, the show says so in a message box, and its exit code tells that it failed.
+stop "$notepad_pid"; notepad_pid=''
+wine reg add 'HKCU\Software\Wine\Direct3D' /v renderer /d gdi /f >>"$work/wineboot.log" 2>&1
+wine "$show_exe" >"$work/show.log" 2>&1 &
+show_pid=$!
+# The message box is the show's window that does not cover the screen.
+message_box() { xwininfo -root -tree | grep '"Morvex!"' | grep -qv ' 640x480+'; }
+wait_for $(( first_frame_ms / 1000 )) message_box || fail "no message box"
+box_ms=$(now_ms)
+"$probe" escape "$DISPLAY" || fail "could not press Escape"
+wait_show_end "$box_ms" "$exit_bound_ms"
+echo "failed start: ended after $ended_ms ms with exit code $exit_code"
+[ "$exit_code" -eq 1 ] || fail "exit code $exit_code after a failed start"
+
+$sound_exact || fail "the sound is not the music, sample for sample"
 passed=true
 echo "win32 e2e: passed"

@@ -3,9 +3,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -69,6 +72,39 @@ bool RequestClose(const std::string& name, const std::string& title, std::string
     message.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &message);
     XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool CountDrawings(const std::string& name, const std::string& title, uint32_t milliseconds, uint32_t& count,
+                   std::string& error) {
+    Display* display = Open(name, error);
+    if (display == nullptr) return false;
+    int eventBase = 0, errorBase = 0;
+    const Window window = FindNamed(display, DefaultRootWindow(display), title);
+    if (window == 0 || XDamageQueryExtension(display, &eventBase, &errorBase) == 0) {
+        XCloseDisplay(display);
+        return error = window == 0 ? "no window named \"" + title + "\" on X display " + name
+                                   : "X display " + name + " has no damage extension",
+               false;
+    }
+    const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    XDamageSubtract(display, damage, None, None);
+    XSync(display, True);
+    count = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != eventBase + XDamageNotify) continue;
+            ++count;
+            XDamageSubtract(display, damage, None, None);
+            XFlush(display);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    XDamageDestroy(display, damage);
     XCloseDisplay(display);
     return true;
 }

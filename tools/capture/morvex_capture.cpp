@@ -82,7 +82,8 @@ int ParseArguments(int argc, char** argv, CaptureRequest& request) {
                              "Escape) and writes into DIR: frame-NNNNNN.png every K presented frames and always the "
                              "last (640x480 RGB as the screen shows it; frames count from 1), show.wav (every byte "
                              "the sound device played, 16-bit stereo 44100 Hz) and run.txt (frames, exit_code, "
-                             "message). Times are simulated seconds from the start of the program.");
+                             "message). Times are simulated seconds from the start of the program. The exit code "
+                             "is the show's: 0 when it ended normally, 1 when it failed (its message is in run.txt).");
     options.custom_help(
         "--seconds S --out DIR [--every K] [--escape-at SECONDS | --close-at SECONDS] [--focus-loss FROM-TO]");
     options.add_options()("seconds", "how long the show runs, at most 600", cxxopts::value<std::string>(), "S")(
