@@ -14,8 +14,9 @@ e2e=(xvfb pulseaudio pulseaudio-utils libx11-dev libxtst-dev libxfixes-dev libxd
 # The show for web browsers: Emscripten (with its node), a server for the page, and the headless
 # browser its end-to-end test drives.
 web=(emscripten nodejs python3 chromium)
-test=("${build[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev "${win32[@]}" "${wine[@]}"
-      "${e2e[@]}" "${web[@]}")
+# The test command checks the format of the sources first.
+test=("${build[@]}" clang-format googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev "${win32[@]}"
+      "${wine[@]}" "${e2e[@]}" "${web[@]}")
 
 case "${1:-}" in
   build) wanted=("${build[@]}") ;;

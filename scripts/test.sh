@@ -1,12 +1,47 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the native build with warnings as errors, the Windows
-# executable with its tests under Wine and, from the native build, its end-to-end test (label
-# e2e), the web build and its end-to-end test in headless Chromium (label e2e too), the sanitizer
-# build, and short bounded runs of the fuzz targets.
+# Builds everything and runs every test: the format check, the native build with warnings as
+# errors, the Windows executable with its tests under Wine and, from the native build, its
+# end-to-end test (label e2e), the web build with its own test under node and its end-to-end test
+# in headless Chromium (label e2e too), the sanitizer build, the thread sanitizer over the tests
+# that run threads (label threads), and short bounded runs of the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
 jobs=$(nproc)
+# The end-to-end tests that failed on their first run, each with that run's output.
+first_failures=$(mktemp -d /tmp/morvex-e2e.XXXXXX)
+show_first_failures() {
+  for log in "$first_failures"/*.log; do
+    [ -e "$log" ] || continue
+    echo "== e2e: $(head -n 1 "$log") failed its first run:"
+    tail -n +2 "$log"
+  done
+  rm -rf "$first_failures"
+}
+trap show_first_failures EXIT
+
+# Runs the one test of the ci preset named exactly `name`.
+ci_test() {
+  ctest --preset ci -R "^$(printf '%s' "$1" | sed 's|[].[*^$+?(){}/\\]|\\&|g')\$" </dev/null
+}
+
+# The end-to-end tests run the executables under a virtual X server, a sound server and Wine, one
+# at a time. A sound server can drop out on a busy machine: a failed test gets a second run, which
+# must pass, and its first failure is shown again at the end of the run, so that none goes unseen.
+e2e_tests() {
+  local name log
+  ctest --preset ci -N --label-regex e2e | sed -n 's/^ *Test *#[0-9]*: //p' | while IFS= read -r name; do
+    log=$first_failures/$(printf '%s' "$name" | tr -c 'A-Za-z0-9._-' _).log
+    echo "$name" >"$log"
+    ci_test "$name" 2>&1 | tee -a "$log" && rm "$log" && continue
+    echo "== e2e: $name failed; its second run"
+    ci_test "$name"
+  done
+}
+
+echo "== format"
+# Every tracked C++ source as .clang-format has it; `clang-format -i FILE` mends one.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 echo "== ci"
 cmake --preset ci
@@ -26,10 +61,7 @@ ctest --preset web -j "$jobs"
 
 echo "== ci tests"
 ctest --preset ci -j "$jobs" --label-exclude e2e
-# The end-to-end tests run the executables under a virtual X server, a sound server and Wine, one
-# at a time. A sound server can drop out on a busy machine: each such test gets a second run, and
-# a fault of the show fails both.
-ctest --preset ci --label-regex e2e --repeat until-pass:2
+e2e_tests
 
 for preset in sanitize fuzz; do
   echo "== $preset"
@@ -37,3 +69,9 @@ for preset in sanitize fuzz; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs" --label-exclude e2e
 done
+
+echo "== tsan"
+# Only the tests that run threads: the rest would add a long build and find nothing more.
+cmake --preset tsan
+cmake --build --preset tsan -j "$jobs" --target threaded_tests
+ctest --preset tsan -j "$jobs" --label-regex threads

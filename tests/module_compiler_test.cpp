@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -53,6 +54,9 @@ struct BadSource {
     std::string text;
     std::string message;  // the first error, exactly
 };
+
+// Test lists and failures name the case, not a dump of the record's bytes.
+void PrintTo(const BadSource& source, std::ostream* out) { *out << source.what; }
 
 class ModuleCompilerErrors : public testing::TestWithParam<BadSource> {};
 

@@ -5,9 +5,11 @@
 
 namespace {
 
-// Frames SDL asks for at a time: about 46 ms, enough for a busy machine to keep the output fed,
-// and small against the 600 ms that a block is written ahead of its playing.
-constexpr uint16_t CallbackFrames = 2048;
+// Frames SDL asks for at a time: about 186 ms. SDL asks the sound server for a buffer of this
+// much, and its thread must refill that buffer before it runs dry: a smaller one inserts silence
+// whenever a busy machine holds the thread back for longer. It stays under one quarter of the
+// buffer (200 ms), so that one call never passes two notification positions.
+constexpr uint16_t CallbackFrames = 8192;
 // The platform's code for no sound device to be had.
 constexpr PlatformResult NoDriver = static_cast<int32_t>(0x88780078u);
 

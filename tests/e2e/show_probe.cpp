@@ -7,6 +7,7 @@
 #include "tests/e2e/x11_input.h"
 #include "tests/e2e/xwd_image.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -29,6 +30,7 @@ constexpr char Usage[] =
     "  sound RECORDING.raw RENDERING.wav               line the recording up with the rendering\n"
     "  sound-exact RECORDING.raw RENDERING.wav SECONDS the same, every window sample for sample at one\n"
     "                                                  offset (no drop-out, no jump), SECONDS or more\n"
+    "  dropouts RECORDING.raw RENDERING.wav            count the drop-outs and jumps of a long recording\n"
     "  escape DISPLAY                                  press Escape\n"
     "  close DISPLAY TITLE                             ask the window named TITLE to close\n"
     "  frames DISPLAY TITLE MILLISECONDS               count the frames drawn into the window named\n"
@@ -203,6 +205,38 @@ int Frames(const std::string& display, const std::string& title, unsigned long m
     return 0;
 }
 
+// A long recording, stretch by stretch of 100 ms: where the sound dropped out (the output ran dry
+// and the sound resumed later, where it had stopped) and where it jumped (sound was lost). Fails
+// when the recording holds either, or a stretch not heard sample for sample.
+int DropOuts(const std::string& recordingPath, const std::string& renderingPath) {
+    constexpr uint64_t StretchFrames = OutputRate / 10;
+    std::vector<StereoFrame> recording;
+    std::vector<StereoFrame> rendering;
+    std::string error;
+    if (!FramesRead(recordingPath, 0, recording, error) || !FramesRead(renderingPath, WavHeaderBytes, rendering, error))
+        return Fail(error);
+    const SoundMatch match = MatchSound(recording, rendering, SearchFrames, StretchFrames);
+    if (!match.aligned) return Fail("the recording does not line up with the rendering anywhere");
+    auto ms = [](uint64_t frames) { return static_cast<double>(frames) * 1000.0 / OutputRate; };
+    uint64_t dropOuts = 0, inserted = 0, longest = 0, jumps = 0, lost = 0;
+    for (const SoundShift& shift : match.shiftsAt) {
+        const uint64_t frames = static_cast<uint64_t>(shift.frames < 0 ? -shift.frames : shift.frames);
+        const bool dropOut = shift.frames > 0;
+        std::printf("%s of %.1f ms before %.1f s of the music\n", dropOut ? "drop-out" : "jump", ms(frames),
+                    ms(shift.window * StretchFrames) / 1000);
+        (dropOut ? dropOuts : jumps) += 1;
+        (dropOut ? inserted : lost) += frames;
+        if (dropOut) longest = std::max(longest, frames);
+    }
+    std::printf(
+        "%llu of %llu stretches of %.0f ms (%.1f s of music) heard sample for sample; drop-outs %llu, "
+        "%.1f ms in all, the longest %.1f ms; jumps %llu, %.1f ms lost\n",
+        static_cast<unsigned long long>(match.exact), static_cast<unsigned long long>(match.windows), ms(StretchFrames),
+        ms(match.windows * StretchFrames) / 1000, static_cast<unsigned long long>(dropOuts), ms(inserted), ms(longest),
+        static_cast<unsigned long long>(jumps), ms(lost));
+    return dropOuts == 0 && jumps == 0 && match.exact == match.windows ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,6 +254,7 @@ int main(int argc, char** argv) {
     if (command == "page" && args.size() == 5) return Page(args[1], args[2], args[3], args[4]);
     if (command == "sound" && args.size() == 3) return Sound(args[1], args[2]);
     if (command == "sound-exact" && args.size() == 4) return SoundExact(args[1], args[2], std::stod(args[3]));
+    if (command == "dropouts" && args.size() == 3) return DropOuts(args[1], args[2]);
     if (command == "escape" && args.size() == 2) return PressEscape(args[1], error) ? 0 : Fail(error);
     if (command == "close" && args.size() == 3) return RequestClose(args[1], args[2], error) ? 0 : Fail(error);
     if (command == "frames" && args.size() == 4) return Frames(args[1], args[2], std::stoul(args[3]));

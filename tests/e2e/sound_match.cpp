@@ -6,6 +6,9 @@
 
 namespace {
 
+// Windows tried, one after the other, to place the rendering in the recording.
+constexpr uint64_t PlacingWindows = 20;
+
 bool Silent(StereoFrame f) { return f.left == 0 && f.right == 0; }
 
 uint64_t FirstSound(const std::vector<StereoFrame>& frames) {
@@ -62,11 +65,14 @@ SoundMatch MatchSound(const std::vector<StereoFrame>& recording, const std::vect
     const uint64_t heard = FirstSound(recording);
     const uint64_t played = FirstSound(rendering);
     if (heard == recording.size() || played == rendering.size()) return match;
-    // The first window with sound in it places the rendering.
-    const uint64_t start = played / windowFrames * windowFrames;
-    if (!Find(recording, rendering, heard >= played ? heard - played : 0, searchFrames, start, windowFrames,
-              match.offset))
-        return match;
+    // The first window with sound in it places the rendering, or a later one where drop-outs on a
+    // busy machine garbled the first.
+    const uint64_t first = played / windowFrames;
+    const uint64_t around = heard >= played ? heard - played : 0;
+    bool placed = false;
+    for (uint64_t w = first; w < first + PlacingWindows && !placed; ++w)
+        placed = Find(recording, rendering, around, searchFrames, w * windowFrames, windowFrames, match.offset);
+    if (!placed) return match;
     match.aligned = true;
     const uint64_t end = SoundEnd(recording);
     match.windows = std::min<uint64_t>(rendering.size(), end - match.offset) / windowFrames;
@@ -77,7 +83,10 @@ SoundMatch MatchSound(const std::vector<StereoFrame>& recording, const std::vect
         uint64_t found = offset;
         if (HeardAt(recording, rendering, offset, from, windowFrames, Equal) ||
             Find(recording, rendering, offset, searchFrames, from, windowFrames, found)) {
-            match.shifts += found != offset ? 1 : 0;
+            if (found != offset) {
+                ++match.shifts;
+                match.shiftsAt.push_back({w, static_cast<int64_t>(found) - static_cast<int64_t>(offset)});
+            }
             offset = found;
             ++match.exact;
             continue;

@@ -15,6 +15,13 @@ struct StereoFrame {
 // Raw 16-bit little-endian stereo frames, skipping `headerBytes` first.
 bool FramesRead(const std::string& path, uint32_t headerBytes, std::vector<StereoFrame>& frames, std::string& error);
 
+// A place where the sound resumed at another offset: later when the way inserted sound (the
+// output ran dry), earlier when it lost some.
+struct SoundShift {
+    uint64_t window;  // the first window heard at the new offset
+    int64_t frames;   // the new offset less the old one
+};
+
 struct SoundMatch {
     bool aligned = false;
     uint64_t offset = 0;       // the recording's frame where the rendering's first frame is heard
@@ -23,6 +30,7 @@ struct SoundMatch {
     uint64_t shifts = 0;       // times the sound resumed at another place: a drop-out on the way
     uint64_t swapped = 0;      // windows heard with left and right exchanged
     uint64_t firstMissed = 0;  // the first window not heard exactly, or `windows`
+    std::vector<SoundShift> shiftsAt;
 };
 
 // Lines the rendering up at the recording's first sound, give or take `searchFrames`, then looks
