@@ -78,7 +78,7 @@ TEST(Dm2Render, RefusesBadInputWithOneLineAndNoOutputFile) {
         {(dir / "missing.dm2").string() + " --ticks 5" + out, "missing.dm2: cannot open: No such file or directory"},
         {(dir / "notag.dm2").string() + " --ticks 5" + out, "notag.dm2: not a module"},
         {(dir / "cut.dm2").string() + " --ticks 5" + out, "cut.dm2: truncated module"},
-        {dir.string() + " --ticks 5" + out, ": cannot read"},
+        {dir.string() + " --ticks 5" + out, ": is a directory, not a file"},
         {Module + out, "give exactly one of --ticks and --seconds"},
         {Module + " --ticks 5 --seconds 1" + out, "give exactly one of --ticks and --seconds"},
         {Module + " --ticks 5", "no output given"},

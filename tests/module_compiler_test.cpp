@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,7 +93,7 @@ const BadSource BadSources[] = {
     {"unknown shape", "waveform x round length=32\n" + Source(),
      "t.src:1: unknown waveform shape 'round' (sine, triangle, saw, square, pulse, harmonics, bytes)"},
     {"waveform too long", "waveform x saw length=258\n" + Source(),
-     "t.src:1: length must be a number from 2 to 256, not '258'"},
+     "t.src:1: length must be a number from 2 to 256 bytes, not '258'"},
     {"odd waveform", "waveform x bytes 1 2 3\n" + Source(),
      "t.src:1: a waveform holds an even number of bytes from 2 to 256, not 3"},
     {"unknown option", "waveform x sine length=32 phase=3\n" + Source(), "t.src:1: unknown option 'phase'"},
@@ -129,20 +130,23 @@ const BadSource BadSources[] = {
     {"no length", "instrument j synth\n table w\n envelope 255 255 0\nend\n" + Source(),
      "t.src:1: instrument j has no length"},
     {"length too large", "instrument j synth\n length 200\nend\n" + Source(),
-     "t.src:2: length must be a number from 2 to 128, not '200'"},
+     "t.src:2: length must be a number from 2 to 128 words (a word is 2 bytes of the waveform), not '200'"},
     {"no envelope", "instrument j synth\n length 16\n table w\nend\n" + Source(),
      "t.src:1: instrument j has no envelope, so it would never be heard"},
     {"no table", Synth + "end\n" + Source(), "t.src:1: instrument j has no table"},
     {"waveform shorter than the instrument",
      "instrument j synth\n length 32\n table w\n envelope 255 255 0\nend\n" + Source(),
-     "t.src:3: waveform w has 32 bytes, fewer than the instrument's length of 64"},
+     "t.src:3: waveform w has 32 bytes, fewer than the 64 bytes the instrument plays (its length 32 counts 16-bit "
+     "words: length 16 plays 32 bytes)"},
     {"noise longer than its 64 bytes",
      "instrument j synth\n length 64\n table noise\n envelope 255 255 0\nend\n" + Source(),
-     "t.src:3: waveform noise has 64 bytes, fewer than the instrument's length of 128"},
+     "t.src:3: waveform noise has 64 bytes, fewer than the 128 bytes the instrument plays (its length 64 counts "
+     "16-bit words: length 32 plays 64 bytes)"},
     {"jump past the table", Synth + " table w jump 5\nend\n" + Source(),
-     "t.src:4: jump 5 does not lead to an entry within the table's first 15 bytes"},
+     "t.src:4: jump 5 goes to entry 5, but the table has 2 entries (0 to 1)"},
     {"jump beyond the first 15 bytes", Synth + TableOf(16, " jump 15") + "end\n" + Source(),
-     "t.src:4: jump 15 does not lead to an entry within the table's first 15 bytes"},
+     "t.src:4: jump 15 goes to entry 15, but a jump reaches only entries 0 to 14 here (those starting in the "
+     "table's first 15 bytes; a waveform takes 1, a jump 2)"},
     {"jumps that go round", Synth + " table w jump 2 jump 1\nend\n" + Source(),
      "t.src:4: the table's jumps go round without reaching a waveform"},
     {"table of 48 bytes", Synth + TableOf(46, " jump 0") + "end\n" + Source(),
@@ -191,6 +195,45 @@ std::string CaseName(const testing::TestParamInfo<BadSource>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BadSources, ModuleCompilerErrors, testing::ValuesIn(BadSources), CaseName);
+
+// Musicians' usual slips: each gives the one message that says what to do, and a file's
+// independent faults all show.
+TEST(ModuleCompiler, UsualSlipsGiveOneMessageEach) {
+    const std::string instrument = "instrument j synth\n length 16\n table w\n envelope 255 255 0\n";
+    struct Case {
+        std::string what;
+        std::string text;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF# music\n" + Source(), {}},
+        {"comment with ;",
+         "; music\n" + Source("", "C-4 i ; first"),
+         {"t.src:1: ';' does not start a comment: comments start with '#'",
+          "t.src:9: ';' does not start a comment: comments start with '#'"}},
+        {"missing end", instrument + Source(), {"t.src:1: no 'end' closes this statement before line 5"}},
+        {"statement word as a name",
+         "waveform block saw length=32\n" + Source(),
+         {"t.src:1: 'block' begins a statement and cannot be a waveform name"}},
+        {"broken first lines skip their bodies",
+         "instrument j synt\n length 16\n table w\nend\ntrack 7\nb\nend\nblock\nC-4 i\nend\n" + Source(),
+         {"t.src:1: expected: instrument NAME synth, or instrument NAME sample SAMPLE",
+          "t.src:5: a track number must be a number from 0 to 3, not '7'", "t.src:8: expected: block NAME"}},
+        {"uses of a faulty waveform are quiet",
+         "waveform x round length=32\ninstrument j synth\n length 16\n table x\n envelope 255 255 0\nend\n" +
+             Source("", "C-4 j"),
+         {"t.src:1: unknown waveform shape 'round' (sine, triangle, saw, square, pulse, harmonics, bytes)"}},
+        {"a name's fault shows beside a line's",
+         Source("waveform x round length=32\n", "C-4 nobody"),
+         {"t.src:1: unknown waveform shape 'round' (sine, triangle, saw, square, pulse, harmonics, bytes)",
+          "t.src:9: no instrument is named nobody"}},
+        {"independent faults",
+         Source("waveform x round length=32\n", "C-4 i speed 0"),
+         {"t.src:1: unknown waveform shape 'round' (sine, triangle, saw, square, pulse, harmonics, bytes)",
+          "t.src:9: speed must be a number from 1 to 15, not '0'"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Compile(c.text).errors, c.errors) << c.what;
+}
 
 TEST(ModuleCompiler, MissingTrackIsReportedAtTheLastLine) {
     std::string text = Source();

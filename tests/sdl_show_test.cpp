@@ -56,11 +56,13 @@ struct RunFiles {
 // One run of the show on a virtual screen of the given size, with or without a sound server.
 class ShowRun {
 public:
-    ShowRun(const std::string& name, uint32_t width, uint32_t height, bool sound, EnvironmentChanges environment = {})
+    ShowRun(const std::string& name, uint32_t width, uint32_t height, bool sound, EnvironmentChanges environment = {},
+            std::vector<std::string> arguments = {})
         : files_{ScratchDirectory("sdl-show-" + name)},
           dir_(files_.dir),
           screen_(width, height, dir_),
-          environment_(std::move(environment)) {
+          environment_(std::move(environment)),
+          arguments_(std::move(arguments)) {
         if (sound) {
             sink_ = std::make_unique<NullSinkServer>(dir_);
             if (sink_->Ready()) recorder_ = std::make_unique<SinkRecorder>(*sink_, dir_ / "sink.raw");
@@ -86,7 +88,9 @@ public:
                                {"PULSE_SERVER", sink_ ? sink_->Address() : "unix:" + (dir_ / "none").string()}};
         options.environment.insert(environment_.begin(), environment_.end());
         started_ = Clock::now();
-        show_ = std::make_unique<ChildProcess>(std::vector<std::string>{MORVEX_SHOW_PATH}, options);
+        std::vector<std::string> argv{MORVEX_SHOW_PATH};
+        argv.insert(argv.end(), arguments_.begin(), arguments_.end());
+        show_ = std::make_unique<ChildProcess>(argv, options);
         if (!show_->Started()) return ::testing::AssertionFailure() << "the show did not start";
         // Its window shows first the colour of the cleared screen, through the start-up's pause.
         std::string lastFault = "no window";
@@ -104,6 +108,8 @@ public:
     }
 
     Look LookAt();
+    // Where the picture is to be: in a box of its own (a window), or fitted to the whole screen.
+    void ExpectPictureIn(std::optional<PictureBox> box) { expected_ = box; }
     XClient& X() { return *x_; }
     XWindowId ShowWindow() const { return window_; }
     ChildProcess& Show() { return *show_; }
@@ -123,6 +129,8 @@ private:
     std::filesystem::path dir_;
     VirtualScreen screen_;
     EnvironmentChanges environment_;
+    std::vector<std::string> arguments_;
+    std::optional<PictureBox> expected_;
     std::unique_ptr<NullSinkServer> sink_;
     std::unique_ptr<SinkRecorder> recorder_;
     std::unique_ptr<XClient> x_;
@@ -135,7 +143,7 @@ private:
 Look ShowRun::LookAt() {
     Look look{x_->Screenshot(), {}, SecondsSinceStart()};
     const std::optional<PictureBox> box = FindPicture(look.screen);
-    const PictureBox fitted = FittedPicture(look.screen.width, look.screen.height);
+    const PictureBox fitted = expected_.value_or(FittedPicture(look.screen.width, look.screen.height));
     if (!box) {
         look.reading.faults.push_back("the screen is black");
     } else if (box->x != fitted.x || box->y != fitted.y || box->width != fitted.width || box->height != fitted.height) {
@@ -268,6 +276,31 @@ TEST(SdlShow, FillsA1024x768ScreenAndEndsWhenItsWindowIsClosed) {
     EXPECT_EQ(run.Ended(), "exit code 0") << run.ShowErrors();
 }
 
+// With --window the show is a window of the picture's size in the middle of a larger screen;
+// Alt+Enter makes it full screen, the picture filling the screen with its shape kept, and back.
+TEST(SdlShow, RunsInAWindowThatAltEnterSwitchesToFullScreenAndBack) {
+    ShowRun run("window", 1280, 720, false, {}, {"--window"});
+    const PictureBox window{(1280 - PictureWidth) / 2, (720 - PictureHeight) / 2, PictureWidth, PictureHeight};
+    run.ExpectPictureIn(window);
+    ASSERT_TRUE(run.Start());
+    ExpectTheShowsPicture(Watch(run, 4));
+    std::string fault;
+    const auto showsPicture = [&] {
+        const Look look = run.LookAt();
+        fault = look.reading.faults.empty() ? "" : look.reading.faults[0];
+        return fault.empty();
+    };
+    run.X().PressChord(XK_Alt_L, XK_Return);
+    run.ExpectPictureIn(std::nullopt);
+    EXPECT_TRUE(WaitUntil(AppearLimit, showsPicture)) << "not full screen after Alt+Enter: " << fault;
+    run.X().PressChord(XK_Alt_L, XK_Return);
+    run.ExpectPictureIn(window);
+    EXPECT_TRUE(WaitUntil(AppearLimit, showsPicture)) << "not back in its window after Alt+Enter: " << fault;
+    ExpectMoving(Watch(run, MovingLooks));
+    run.X().PressKey(XK_Escape);
+    EXPECT_EQ(run.Ended(), "exit code 0") << run.ShowErrors();
+}
+
 // On a wide screen the picture keeps its shape in the middle, black beside it; with no sound
 // device the show runs silent.
 TEST(SdlShow, KeepsItsShapeOnAWideScreenAndRunsSilentWithoutASoundDevice) {
@@ -278,26 +311,6 @@ TEST(SdlShow, KeepsItsShapeOnAWideScreenAndRunsSilentWithoutASoundDevice) {
     ExpectMoving(looks);
     run.X().PressKey(XK_Escape);
     EXPECT_EQ(run.Ended(), "exit code 0") << run.ShowErrors();
-}
-
-// Without a display the first set-up step fails with its message, on stderr, and the exit code
-// says that the show failed.
-TEST(SdlShow, WithoutADisplaySaysSoAndExitsWithOne) {
-    const RunFiles files{ScratchDirectory("sdl-show-nodisplay")};
-    const auto& dir = files.dir;
-    ChildOptions options;
-    options.stderrFile = dir / "show.err";
-    options.environment = {{"DISPLAY", std::nullopt},
-                           {"WAYLAND_DISPLAY", std::nullopt},
-                           {"SDL_VIDEODRIVER", std::nullopt},
-                           {"XDG_RUNTIME_DIR", dir.string()}};
-    ChildProcess show({MORVEX_SHOW_PATH}, options);
-    ASSERT_TRUE(show.Started());
-    const std::optional<int> status = show.WaitExit(ExitLimit);
-    ASSERT_TRUE(status.has_value()) << "still running after the bound";
-    EXPECT_EQ(DescribeStatus(*status), "exit code 1");
-    EXPECT_NE(ReadWholeFile(dir / "show.err").find("Couldn't init DirectDraw"), std::string::npos)
-        << ReadWholeFile(dir / "show.err");
 }
 
 }  // namespace

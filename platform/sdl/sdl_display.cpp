@@ -95,11 +95,12 @@ PlatformResult MakeRenderer() {
     return PlatformOk;
 }
 
-// The window takes the whole desktop, which keeps its own mode: the picture is scaled to it.
+// The window takes the whole desktop, which keeps its own mode, or stays a window with --window:
+// the picture is scaled to it.
 PlatformResult Fullscreen() {
     display.window = SdlWindow();
     if (display.window == nullptr) return PlatformInvalidArgument;
-    return SDL_SetWindowFullscreen(display.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 ? PlatformOk : PlatformFailure;
+    return SdlApplyWindowMode(display.window) ? PlatformOk : PlatformFailure;
 }
 
 // The texture is made anew.

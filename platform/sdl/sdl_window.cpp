@@ -29,8 +29,10 @@ void Translate(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED) EmulatedDisplayRepaint();
             return;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_ESCAPE && OurWindow(event.key.windowID))
-                EmulatedWindowPost(MessageKeyDown, KeyEscape);
+            if (!OurWindow(event.key.windowID)) return;
+            if (event.key.keysym.sym == SDLK_ESCAPE) EmulatedWindowPost(MessageKeyDown, KeyEscape);
+            if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0 && event.key.repeat == 0)
+                SdlToggleWindowMode(SdlWindow());
             return;
         case SDL_QUIT:
             // An interrupt or termination signal: the show ends as when its window is closed.
@@ -52,11 +54,12 @@ SDL_Window* SdlWindow() {
     return record.created && !record.destroyed ? windows.window : nullptr;
 }
 
-// The window is borderless and covers the given rectangle; the display makes it full screen. It is
-// not kept above other windows: once the show loses the focus, the window in front is the user's.
+// The window is borderless and covers the given rectangle; the display makes it full screen, or
+// a resizable window with --window. It is not kept above other windows: once the show loses the
+// focus, the window in front is the user's.
 bool HostWindowCreate(const char* title, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (!SdlVideoUp()) return false;
-    windows.window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    windows.window = SdlCreateWindow(title, x, y, width, height);
     return windows.window != nullptr;
 }
 

@@ -49,9 +49,9 @@ VirtualScreen::VirtualScreen(uint32_t width, uint32_t height, const std::filesys
     ChildOptions options;
     options.stderrFile = dir / "xvfb.log";
     options.passFd = pipeFds[1];
-    server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
-        options);
+    server_ = std::make_unique<ChildProcess>(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen,
+                                                                      "-br", "-nolisten", "tcp", "-noreset"},
+                                             options);
     close(pipeFds[1]);
     if (server_->Started()) display_ = ReadDisplayNumber(pipeFds[0]);
     close(pipeFds[0]);

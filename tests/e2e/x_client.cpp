@@ -75,6 +75,15 @@ void XClient::PressKey(unsigned long keysym) {
     XSync(d, False);
 }
 
+void XClient::PressChord(unsigned long modifier, unsigned long key) {
+    Display* d = Connection(display_);
+    const KeyCode held = XKeysymToKeycode(d, modifier);
+    XTestFakeKeyEvent(d, held, True, CurrentTime);
+    PressKey(key);
+    XTestFakeKeyEvent(d, held, False, CurrentTime);
+    XSync(d, False);
+}
+
 void XClient::RequestClose(XWindowId window) {
     Display* d = Connection(display_);
     XEvent event{};

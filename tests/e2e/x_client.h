@@ -33,6 +33,8 @@ public:
     RgbImage Screenshot();
     // Presses and releases the key (an X keysym) in the window that has the keyboard focus.
     void PressKey(unsigned long keysym);
+    // Presses `key` while `modifier` is held, as Alt+Enter.
+    void PressChord(unsigned long modifier, unsigned long key);
     // Asks the window to close as a window manager does: a WM_DELETE_WINDOW message.
     void RequestClose(XWindowId window);
     // Gives the keyboard focus to an invisible window of the test's own.

@@ -13,27 +13,28 @@ int main(int argc, char** argv) {
     cxxopts::Options options("pagebuild",
                              "Writes a C++ source defining the seven credit pages of PAGES.txt as "
                              "`PageTable`, declared in HEADER.");
-    options.custom_help("PAGES.txt --header HEADER -o OUT.cpp");
+    options.custom_help("(PAGES.txt | -) --header HEADER -o OUT.cpp");
     options.positional_help("");
     // clang-format off
     options.add_options()
         ("header", "header that declares PageTable, included by the source", cxxopts::value<std::string>(), "HEADER")
         ("o,output", "the C++ source to write", cxxopts::value<std::string>(), "OUT")
-        ("h,help", "show this help")
         ("input", "", cxxopts::value<std::string>());
     // clang-format on
+    AddStandardOptions(options);
     options.parse_positional({"input"});
     std::string input, header, output;
     try {
         const auto args = options.parse(argc, argv);
-        if (args.count("help")) {
-            std::cout << options.help()
-                      << "\nA source that breaks a rule of the pages is refused with FILE:LINE: "
-                         "message and exit code 1; no output file is left behind.\n";
+        if (AnswerHelpOrVersion(options, args,
+                                "\nPAGES.txt - reads the source from standard input. A source that breaks a rule "
+                                "of the pages is refused with FILE:LINE: message and exit code 1; no output file "
+                                "is left behind.\n"))
             return 0;
-        }
-        for (const char* name : {"input", "header", "output"})
-            if (!args.count(name)) throw cxxopts::exceptions::exception(std::string("missing ") + name);
+        RefuseExtraArguments(args, "pagebuild reads one PAGES.txt");
+        if (!args.count("input")) throw cxxopts::exceptions::exception("no PAGES.txt given");
+        for (const char* name : {"header", "output"})
+            if (!args.count(name)) throw cxxopts::exceptions::exception(std::string("no --") + name + " given");
         input = args["input"].as<std::string>();
         header = args["header"].as<std::string>();
         output = args["output"].as<std::string>();
@@ -54,11 +55,7 @@ int main(int argc, char** argv) {
         std::cerr << "pagebuild: " << error << '\n';
         return 1;
     }
-    if (!OutputWrite(out, text.data(), text.size())) {
-        OutputDiscard(out);
-        std::cerr << "pagebuild: " << output << ": write failed\n";
-        return 1;
-    }
+    OutputWrite(out, text.data(), text.size());
     if (!OutputCommit(out, error)) {
         std::cerr << "pagebuild: " << error << '\n';
         return 1;

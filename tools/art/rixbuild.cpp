@@ -29,19 +29,17 @@ int ParseArguments(int argc, char** argv, BuildRequest& request) {
         ("logo", "the logo frames' text art", cxxopts::value<std::string>(), "FILE")
         ("palette", "the palette table", cxxopts::value<std::string>(), "FILE")
         ("o,output", "the picture to write", cxxopts::value<std::string>(), "OUT")
-        ("preview", "a PNG rendering of the glyphs and logo frames to write", cxxopts::value<std::string>(), "PNG")
-        ("h,help", "show this help");
+        ("preview", "a PNG rendering of the glyphs and logo frames to write", cxxopts::value<std::string>(), "PNG");
     // clang-format on
+    AddStandardOptions(options);
     try {
         const auto args = options.parse(argc, argv);
-        if (args.count("help")) {
-            std::cout << options.help()
-                      << "\nA source that breaks a rule of the picture is refused with FILE:LINE: "
-                         "message and exit code 1; no output file is left behind.\n";
+        if (AnswerHelpOrVersion(options, args,
+                                "\nOne source may be - for standard input. A source that breaks a rule of the "
+                                "picture is refused with FILE:LINE: message and exit code 1; no output file is "
+                                "left behind.\n"))
             return -1;
-        }
-        if (!args.unmatched().empty())
-            throw cxxopts::exceptions::exception("unexpected argument " + args.unmatched()[0]);
+        RefuseExtraArguments(args, "rixbuild reads its sources from --glyphs, --logo and --palette");
         for (const char* name : {"glyphs", "logo", "palette"})
             if (!args.count(name)) throw cxxopts::exceptions::exception(std::string("no --") + name + " given");
         if (!args.count("output") && !args.count("preview"))
@@ -70,7 +68,7 @@ bool WriteOutputs(const std::vector<std::pair<std::string, const std::vector<uin
     for (size_t i = 0; i < outputs.size(); ++i) {
         const auto& [path, bytes] = outputs[i];
         if (!OutputOpen(files[i], path, error) || !OutputWrite(files[i], bytes->data(), bytes->size())) {
-            if (error.empty()) error = path + ": write failed";
+            if (error.empty()) error = OutputWriteError(files[i]);
             for (size_t j = 0; j <= i; ++j) OutputDiscard(files[j]);
             return false;
         }

@@ -1,11 +1,13 @@
 #include "tools/art/source_text.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include "tools/common/input_file.h"
+
 #include <sstream>
 
 namespace {
+
+// Far more than any picture or page source.
+constexpr uint64_t MaxSourceBytes = 4u << 20;
 
 bool IsCommentOrBlank(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
@@ -28,18 +30,9 @@ SourceText SplitSource(const std::string& name, const std::string& text) {
 }
 
 bool ReadSource(const std::string& path, SourceText& source, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open: " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot read";
-        return false;
-    }
-    source = SplitSource(path, text.str());
+    std::string text;
+    if (!ReadInputFile(path, MaxSourceBytes, text, error)) return false;
+    source = SplitSource(InputName(path), text);
     return true;
 }
 

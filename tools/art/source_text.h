@@ -18,7 +18,8 @@ struct SourceText {
 };
 
 SourceText SplitSource(const std::string& name, const std::string& text);
-// Reads and splits the file at `path`; on failure returns false and sets `error`.
+// Reads and splits the file at `path` ("-" for standard input); on failure returns false and sets
+// `error`.
 bool ReadSource(const std::string& path, SourceText& source, std::string& error);
 std::string SourceError(const SourceText& source, int line, const std::string& message);
 

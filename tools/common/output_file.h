@@ -1,21 +1,33 @@
 #pragma once
-// An output file that appears only when it is complete: written under a temporary name beside
-// its destination and renamed over it by Commit. "-" stands for standard output.
+// An output file written into what the user names. A regular file (new, or reached through
+// symbolic links) appears only when it is complete: it is written under a temporary name in the
+// target's folder, with the target's mode, and renamed onto the target by Commit; the temporary
+// file is removed on SIGINT, SIGTERM and SIGXFSZ. A device or a FIFO is written in place, and "-"
+// stands for standard output.
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 struct OutputFile {
-    std::string path;
-    std::string temporary;
+    std::string path;       // as the user named it, for messages
+    std::string target;     // the file written, symbolic links followed
+    std::string temporary;  // empty when written in place
     FILE* stream = nullptr;
+    int failure = 0;  // errno of the first write that failed
 };
 
 // Opens `path` for writing; on failure returns false and sets `error`.
 bool OutputOpen(OutputFile& file, const std::string& path, std::string& error);
+// Writes `count` bytes; a failure is kept for OutputCommit and OutputWriteError.
 bool OutputWrite(OutputFile& file, const void* bytes, size_t count);
-// Closes and renames into place; on failure removes the temporary file and sets `error`.
+// "PATH: cannot write: REASON" for the failure OutputWrite met.
+std::string OutputWriteError(const OutputFile& file);
+// Closes and renames into place; on failure (an earlier write's included) removes the temporary
+// file and sets `error` with the system's reason.
 bool OutputCommit(OutputFile& file, std::string& error);
 // Closes and removes what was written so far.
 void OutputDiscard(OutputFile& file);
+// Flushes standard output, which a tool's report was printed on; on failure sets `error` with the
+// system's reason.
+bool StandardOutputFlushed(std::string& error);

@@ -1,14 +1,13 @@
 // dm2compile: compiles the text source of a music module into a module file.
 
+#include "tools/common/input_file.h"
 #include "tools/common/output_file.h"
 #include "tools/common/tool_arguments.h"
 #include "tools/compiler/module_compiler.h"
 
 #include <cxxopts.hpp>
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 namespace {
 
@@ -17,20 +16,21 @@ constexpr uint64_t MaxSourceBytes = 4u << 20;
 // Parses the command line; returns 0 to go on, or the exit code to leave with.
 int ParseArguments(int argc, char** argv, std::string& source, std::string& output) {
     cxxopts::Options options("dm2compile", "Compiles the text source of a music module into a module file.");
-    options.custom_help("SOURCE -o MODULE");
+    options.custom_help("(SOURCE | -) -o MODULE");
     options.positional_help("");
     options.add_options()("o,output", "the module file to write", cxxopts::value<std::string>(), "MODULE")(
-        "h,help", "show this help")("source", "", cxxopts::value<std::string>());
+        "source", "", cxxopts::value<std::string>());
+    AddStandardOptions(options);
     options.parse_positional({"source"});
     try {
         const auto args = options.parse(argc, argv);
-        if (args.count("help")) {
-            std::cout << options.help()
-                      << "\nErrors and warnings are written as FILE:LINE: message. On an error nothing is written"
-                         " and the exit code is 1.\nThe source's statements are described at the top of"
-                         " tools/compiler/source_parser.h.\n";
+        if (AnswerHelpOrVersion(
+                options, args,
+                "\nSOURCE - reads the source from standard input. Errors and warnings are written as FILE:LINE: "
+                "message. On an error nothing is written and the exit code is 1.\nThe source's statements are "
+                "described, with a complete example song, in docs/module-language.md.\n"))
             return -1;
-        }
+        RefuseExtraArguments(args, "dm2compile compiles one SOURCE");
         if (!args.count("source")) throw cxxopts::exceptions::exception("no SOURCE given");
         if (!args.count("output")) throw cxxopts::exceptions::exception("no output given (-o MODULE)");
         source = args["source"].as<std::string>();
@@ -42,23 +42,10 @@ int ParseArguments(int argc, char** argv, std::string& source, std::string& outp
 }
 
 bool ReadSource(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "dm2compile: " << path << ": cannot open\n";
-        return false;
-    }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    text = contents.str();
-    if (in.bad()) {
-        std::cerr << "dm2compile: " << path << ": cannot read\n";
-        return false;
-    }
-    if (text.size() > MaxSourceBytes) {
-        std::cerr << "dm2compile: " << path << ": too large for a module source (over 4 MiB)\n";
-        return false;
-    }
-    return true;
+    std::string error;
+    if (ReadInputFile(path, MaxSourceBytes, text, error)) return true;
+    std::cerr << "dm2compile: " << error << '\n';
+    return false;
 }
 
 bool WriteOutput(const std::string& path, const std::vector<uint8_t>& module) {
@@ -68,11 +55,7 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& module) {
         std::cerr << "dm2compile: " << error << '\n';
         return false;
     }
-    if (!OutputWrite(out, module.data(), module.size())) {
-        OutputDiscard(out);
-        std::cerr << "dm2compile: " << path << ": write failed\n";
-        return false;
-    }
+    OutputWrite(out, module.data(), module.size());
     if (!OutputCommit(out, error)) {
         std::cerr << "dm2compile: " << error << '\n';
         return false;
@@ -91,7 +74,7 @@ int main(int argc, char** argv) {
 
     std::vector<uint8_t> module;
     SourceDiagnostics diagnostics;
-    const bool compiled = CompileModule(source, text, module, diagnostics);
+    const bool compiled = CompileModule(InputName(source), text, module, diagnostics);
     for (const std::string& warning : diagnostics.warnings) std::cerr << warning << '\n';
     for (const std::string& error : diagnostics.errors) std::cerr << error << '\n';
     if (!compiled) return 1;

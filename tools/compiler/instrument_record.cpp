@@ -28,6 +28,27 @@ std::vector<uint32_t> StepOffsets(const std::vector<TableStep>& steps) {
     return offsets;
 }
 
+// The instrument's length counts 16-bit words where a waveform's counts bytes: say both.
+std::string ShortWaveform(const std::string& name, uint32_t bytes, const SourceInstrument& instrument) {
+    return "waveform " + name + " has " + std::to_string(bytes) + " bytes, fewer than the " +
+           std::to_string(2 * instrument.lengthWords) + " bytes the instrument plays (its length " +
+           std::to_string(instrument.lengthWords) + " counts 16-bit words: length " + std::to_string(bytes / 2) +
+           " plays " + std::to_string(bytes / 2 * 2) + " bytes)";
+}
+
+// A jump names an entry of the table (a waveform or a jump each count one); only the entries that
+// start within the first 15 bytes can be reached.
+std::string UnreachableJump(uint32_t target, size_t entries, const std::vector<uint32_t>& offsets) {
+    const std::string jump = "jump " + std::to_string(target);
+    if (target >= entries)
+        return jump + " goes to entry " + std::to_string(target) + ", but the table has " + std::to_string(entries) +
+               " entries (0 to " + std::to_string(entries - 1) + ")";
+    uint32_t last = 0;
+    while (last + 1 < entries && offsets[last + 1] <= LastJumpTarget) ++last;
+    return jump + " goes to entry " + std::to_string(target) + ", but a jump reaches only entries 0 to " +
+           std::to_string(last) + " here (those starting in the table's first 15 bytes; a waveform takes 1, a jump 2)";
+}
+
 // Follows the jumps from every entry as the replayer does; a chain of jumps that never reaches a
 // waveform is an error.
 void CheckJumpChains(const std::vector<uint8_t>& table, int line, SourceDiagnostics& diagnostics) {
@@ -60,17 +81,12 @@ std::vector<uint8_t> BuildTable(const SourceInstrument& instrument, const Module
         if (!step.jump) {
             const auto number = LookUpName(names.waveforms, step.waveform, line, diagnostics);
             if (number && names.waveformBytes[*number] < 2 * instrument.lengthWords)
-                SourceError(diagnostics, line,
-                            "waveform " + step.waveform + " has " + std::to_string(names.waveformBytes[*number]) +
-                                " bytes, fewer than the instrument's length of " +
-                                std::to_string(2 * instrument.lengthWords));
+                SourceError(diagnostics, line, ShortWaveform(step.waveform, names.waveformBytes[*number], instrument));
             table.push_back(static_cast<uint8_t>(number.value_or(0)));
             continue;
         }
         if (step.target >= instrument.table.size() || offsets[step.target] > LastJumpTarget) {
-            SourceError(
-                diagnostics, line,
-                "jump " + std::to_string(step.target) + " does not lead to an entry within the table's first 15 bytes");
+            SourceError(diagnostics, line, UnreachableJump(step.target, instrument.table.size(), offsets));
             return {};
         }
         table.push_back(TableJump);

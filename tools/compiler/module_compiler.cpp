@@ -9,7 +9,7 @@ bool CompileModule(const std::string& file, const std::string& text, std::vector
     diagnostics = SourceDiagnostics{file, {}, {}};
     ModuleSource source;
     ParseModuleSource(text, source, diagnostics);
-    if (!diagnostics.errors.empty()) return false;
+    // Names are resolved after faulty lines too, so that a file's independent faults all show.
     ModuleParts parts;
     ResolveModule(source, parts, diagnostics);
     if (!diagnostics.errors.empty()) return false;

@@ -8,11 +8,11 @@
 #include <vector>
 
 struct ModuleNames {
-    NameTable waveforms{"waveform", {}};
-    NameTable samples{"sample", {}};
-    NameTable arpeggios{"arpeggio", {}};
-    NameTable instruments{"instrument", {}};
-    NameTable blocks{"block", {}};
+    NameTable waveforms{"waveform", {}, {}};
+    NameTable samples{"sample", {}, {}};
+    NameTable arpeggios{"arpeggio", {}, {}};
+    NameTable instruments{"instrument", {}, {}};
+    NameTable blocks{"block", {}, {}};
     std::vector<uint32_t> waveformBytes;  // bytes of one cycle, by waveform number
     std::vector<uint32_t> sampleBytes;    // by sample number
 };

@@ -70,15 +70,24 @@ void PlaceBlocks(const ModuleSource& source, const ModuleNames& names, ModulePar
     }
 }
 
+// One message for all the tracks the source does not give.
+void ReportMissingTracks(const ModuleSource& source, SourceDiagnostics& diagnostics) {
+    std::vector<std::string> missing;
+    for (uint32_t c = 0; c < ChannelCount; ++c)
+        if (source.tracks[c].line == 0) missing.push_back(std::to_string(c));
+    if (missing.empty() || source.brokenTrack) return;
+    std::string list = missing.front();
+    for (size_t i = 1; i < missing.size(); ++i) list += (i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    SourceError(diagnostics, source.lastLine,
+                missing.size() == 1 ? "track " + list + " is missing" : "tracks " + list + " are missing");
+}
+
 void PlaceTracks(const ModuleSource& source, const ModuleNames& names, ModuleParts& parts,
                  SourceDiagnostics& diagnostics) {
     uint32_t total = 0;
     for (uint32_t c = 0; c < ChannelCount; ++c) {
         const SourceTrack& track = source.tracks[c];
-        if (track.line == 0) {
-            SourceError(diagnostics, source.lastLine, "track " + std::to_string(c) + " is missing");
-            continue;
-        }
+        if (track.line == 0) continue;
         if (track.loopLine != 0 && track.loopEntry >= track.entries.size())
             SourceError(diagnostics, track.loopLine, "the loop mark must stand before a block of the track");
         parts.trackLoops[c] = static_cast<uint16_t>(track.loopEntry * TrackEntryBytes);
@@ -98,6 +107,8 @@ void PlaceTracks(const ModuleSource& source, const ModuleNames& names, ModulePar
 
 void ResolveModule(const ModuleSource& source, ModuleParts& parts, SourceDiagnostics& diagnostics) {
     ModuleNames names;
+    for (NameTable* table : {&names.waveforms, &names.samples, &names.arpeggios, &names.instruments, &names.blocks})
+        table->broken = source.brokenNames;
     DeclareName(names.waveforms, "noise", 0, 0, diagnostics);
     DeclareName(names.arpeggios, "none", 0, 0, diagnostics);
     DeclareAll(names.waveforms, source.waveforms, 1, MaxWaveforms, diagnostics);
@@ -113,4 +124,5 @@ void ResolveModule(const ModuleSource& source, ModuleParts& parts, SourceDiagnos
         parts.instruments.push_back(BuildInstrument(source.instruments[i], names, diagnostics));
     PlaceBlocks(source, names, parts, diagnostics);
     PlaceTracks(source, names, parts, diagnostics);
+    ReportMissingTracks(source, diagnostics);
 }

@@ -3,6 +3,7 @@
 // was written on, for messages.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,4 +94,8 @@ struct ModuleSource {
     std::vector<SourceBlock> blocks;
     SourceTrack tracks[TrackCount];
     int lastLine = 0;
+    // Names declared by statements in error, and whether a track's first line was: what refers to
+    // them gives no further message, as their own error has been given.
+    std::set<std::string> brokenNames;
+    bool brokenTrack = false;
 };

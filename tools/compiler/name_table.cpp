@@ -14,6 +14,7 @@ std::optional<uint32_t> LookUpName(const NameTable& table, const std::string& na
                                    SourceDiagnostics& diagnostics) {
     const auto at = table.numbers.find(name);
     if (at == table.numbers.end()) {
+        if (table.broken.count(name) != 0) return std::nullopt;
         SourceError(diagnostics, line, "no " + table.kind + " is named " + name);
         return std::nullopt;
     }

@@ -30,6 +30,17 @@ constexpr CommandName Commands[] = {
     {"slide", CommandSlide, 0, 255}, {"cap", CommandVolumeCap, 0, 63},  {"volume", CommandVolume, 0, 63},
 };
 
+// The words that begin a statement: never names, and a sign of a missing "end" inside another.
+constexpr const char* StatementWords[] = {"waveform", "sample", "arpeggio", "instrument", "block", "track"};
+// A UTF-8 byte-order mark, which some editors put at the start of a file.
+constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+
+bool IsStatementWord(const std::string& word) {
+    for (const char* statement : StatementWords)
+        if (word == statement) return true;
+    return false;
+}
+
 // A comment starts with a '#' at the start of a word; the '#' of a sharp (C#3) is part of its note.
 std::string WithoutComment(const std::string& line) {
     for (size_t i = 0; i < line.size(); ++i)
@@ -67,17 +78,22 @@ struct Parser {
 
     void Error(const std::string& message) { SourceError(diagnostics, line, message); }
 
-    std::optional<int32_t> Number(const std::string& text, int64_t min, int64_t max, const std::string& what) {
+    std::optional<int32_t> Number(const std::string& text, int64_t min, int64_t max, const std::string& what,
+                                  const std::string& unit = "") {
         const auto value = ToInteger(text);
         if (!value || *value < min || *value > max) {
-            Error(what + " must be a number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" +
-                  text + "'");
+            Error(what + " must be a number from " + std::to_string(min) + " to " + std::to_string(max) + unit +
+                  ", not '" + text + "'");
             return std::nullopt;
         }
         return static_cast<int32_t>(*value);
     }
 
     bool Name(const std::string& text, const std::string& what) {
+        if (IsStatementWord(text)) {
+            Error("'" + text + "' begins a statement and cannot be a " + what + " name");
+            return false;
+        }
         if (IsName(text)) return true;
         Error("'" + text + "' is not a valid " + what + " name (letters, digits and _, not starting with a digit)");
         return false;
@@ -119,13 +135,15 @@ struct Options {
         return nullptr;
     }
 
-    uint32_t Get(const std::string& key, uint32_t min, uint32_t max, std::optional<uint32_t> fallback) {
+    // `unit` follows the range in a message: " bytes" where a length could be taken for words.
+    uint32_t Get(const std::string& key, uint32_t min, uint32_t max, std::optional<uint32_t> fallback,
+                 const std::string& unit = "") {
         const std::string* text = Find(key);
         if (text == nullptr) {
             if (!fallback) parser.Error("missing " + key + "=");
             return fallback.value_or(min);
         }
-        return static_cast<uint32_t>(parser.Number(*text, min, max, key).value_or(static_cast<int32_t>(min)));
+        return static_cast<uint32_t>(parser.Number(*text, min, max, key, unit).value_or(static_cast<int32_t>(min)));
     }
 
     std::vector<uint32_t> List(const std::string& key) {
@@ -151,7 +169,7 @@ std::vector<int8_t> ParseWaveShape(Parser& p, const Tokens& t) {
     const std::string& shape = t[2];
     if (shape == "bytes") return p.ByteList(t, 3);
     Options options(p, t, 3);
-    const uint32_t length = options.Get("length", 2, WaveformBytes, std::nullopt);
+    const uint32_t length = options.Get("length", 2, WaveformBytes, std::nullopt, " bytes");
     std::vector<int8_t> bytes;
     if (shape == "harmonics") {
         const auto weights = options.List("weights");
@@ -220,7 +238,9 @@ std::vector<int8_t> ParseSampleShape(Parser& p, const Tokens& t) {
 void ParseWaveform(Parser& p, const Tokens& t) {
     if (t.size() < 3) return p.Error("expected: waveform NAME SHAPE ...");
     if (!p.Name(t[1], "waveform")) return;
+    const size_t errors = p.diagnostics.errors.size();
     SourceWaveform wave{t[1], p.line, ParseWaveShape(p, t)};
+    if (p.diagnostics.errors.size() != errors) return;  // its size would only repeat the fault
     if (wave.bytes.size() > WaveformBytes || wave.bytes.size() < 2 || wave.bytes.size() % 2 != 0)
         return p.Error("a waveform holds an even number of bytes from 2 to 256, not " +
                        std::to_string(wave.bytes.size()));
@@ -230,7 +250,9 @@ void ParseWaveform(Parser& p, const Tokens& t) {
 void ParseSample(Parser& p, const Tokens& t) {
     if (t.size() < 3) return p.Error("expected: sample NAME SHAPE ...");
     if (!p.Name(t[1], "sample")) return;
+    const size_t errors = p.diagnostics.errors.size();
     SourceSample sample{t[1], p.line, ParseSampleShape(p, t)};
+    if (p.diagnostics.errors.size() != errors) return;
     if (sample.bytes.size() > MaxSampleBytes || sample.bytes.size() < 4 || sample.bytes.size() % 2 != 0)
         return p.Error("a sample holds an even number of bytes from 4 to " + std::to_string(MaxSampleBytes) + ", not " +
                        std::to_string(sample.bytes.size()));
@@ -311,7 +333,8 @@ void ParseInstrumentField(Parser& p, const Tokens& t, SourceInstrument& instrume
     }
     if (field == "length" && t.size() == 2) {
         instrument.lengthLine = p.line;
-        instrument.lengthWords = static_cast<uint32_t>(p.Number(t[1], 2, 128, "length").value_or(2));
+        instrument.lengthWords = static_cast<uint32_t>(
+            p.Number(t[1], 2, 128, "length", " words (a word is 2 bytes of the waveform)").value_or(2));
         return;
     }
     if (field == "delay" && t.size() == 2) {
@@ -363,15 +386,24 @@ void ParseTrackLine(Parser& p, const Tokens& t, SourceTrack& track) {
 }
 
 // The statement being filled in by the lines up to its "end".
-enum class Open : uint8_t { None, Instrument, Block, Track };
+// Broken: a statement whose first line was in error; its lines up to "end" are skipped, so that
+// one mistake gives one message.
+enum class Open : uint8_t { None, Instrument, Block, Track, Broken };
 
 struct State {
     Open open = Open::None;
     int openLine = 0;
+    size_t errorsAtOpen = 0;  // errors before the open statement began
     SourceInstrument instrument;
     SourceBlock block;
     uint32_t track = 0;
 };
+
+// Reports a statement's first line in error and skips the lines up to its "end".
+void BeginBroken(Parser& p, State& s, const std::string& message) {
+    p.Error(message);
+    s.open = Open::Broken;
+}
 
 void Begin(Parser& p, const Tokens& t, State& s) {
     const std::string& keyword = t[0];
@@ -382,7 +414,8 @@ void Begin(Parser& p, const Tokens& t, State& s) {
     if (keyword == "instrument") {
         const bool synth = t.size() == 3 && t[2] == "synth";
         const bool sample = t.size() == 4 && t[2] == "sample";
-        if (!synth && !sample) return p.Error("expected: instrument NAME synth, or instrument NAME sample SAMPLE");
+        if (!synth && !sample)
+            return BeginBroken(p, s, "expected: instrument NAME synth, or instrument NAME sample SAMPLE");
         s.open = Open::Instrument;
         s.instrument = SourceInstrument{};
         s.instrument.name = p.Name(t[1], "instrument") ? t[1] : "";
@@ -392,15 +425,18 @@ void Begin(Parser& p, const Tokens& t, State& s) {
         return;
     }
     if (keyword == "block") {
-        if (t.size() != 2) return p.Error("expected: block NAME");
+        if (t.size() != 2) return BeginBroken(p, s, "expected: block NAME");
         s.open = Open::Block;
         s.block = SourceBlock{p.Name(t[1], "block") ? t[1] : "", p.line, {}};
         return;
     }
     if (keyword == "track") {
-        const auto number = t.size() == 2 ? p.Number(t[1], 0, 3, "a track number") : std::nullopt;
-        if (t.size() != 2) p.Error("expected: track 0, 1, 2 or 3");
-        if (!number) return;
+        if (t.size() != 2) return BeginBroken(p, s, "expected: track 0, 1, 2 or 3");
+        const auto number = p.Number(t[1], 0, 3, "a track number");
+        if (!number) {
+            s.open = Open::Broken;
+            return;
+        }
         s.open = Open::Track;
         s.track = static_cast<uint32_t>(*number);
         if (p.source.tracks[s.track].line != 0) p.Error("track " + t[1] + " is given twice");
@@ -411,7 +447,11 @@ void Begin(Parser& p, const Tokens& t, State& s) {
 }
 
 void Finish(Parser& p, State& s) {
-    if (s.open == Open::Instrument && !s.instrument.name.empty()) p.source.instruments.push_back(s.instrument);
+    // An instrument with a faulty line is left out: what its checks would say repeats that fault.
+    if (s.open == Open::Instrument && p.diagnostics.errors.size() != s.errorsAtOpen)
+        p.source.brokenNames.insert(s.instrument.name);
+    else if (s.open == Open::Instrument && !s.instrument.name.empty())
+        p.source.instruments.push_back(s.instrument);
     if (s.open == Open::Block && !s.block.name.empty()) {
         if (s.block.lines.size() != LinesPerBlock)
             SourceError(
@@ -434,8 +474,42 @@ void Continue(Parser& p, const Tokens& t, State& s) {
         case Open::Track:
             return ParseTrackLine(p, t, p.source.tracks[s.track]);
         case Open::None:
+        case Open::Broken:
             return;
     }
+}
+
+// A missing "end" is reported at the statement's first line; the statement itself is sound.
+void MissingEnd(Parser& p, State& s, const std::string& message) {
+    const size_t before = p.diagnostics.errors.size();
+    SourceError(p.diagnostics, s.openLine, message);
+    s.errorsAtOpen += p.diagnostics.errors.size() - before;
+}
+
+// A line that begins another statement while one is open: its "end" is missing.
+bool StartsAnotherStatement(const Tokens& t, const State& s) {
+    return s.open != Open::None && t.size() >= 2 && IsStatementWord(t[0]);
+}
+
+void ParseLine(Parser& p, const Tokens& t, State& s) {
+    for (const std::string& word : t) {
+        if (word[0] != ';') continue;
+        // The line still counts in a block, so that the block's count of lines stays right.
+        if (s.open == Open::Block) s.block.lines.emplace_back().line = p.line;
+        return p.Error("';' does not start a comment: comments start with '#'");
+    }
+    if (StartsAnotherStatement(t, s)) {
+        if (s.open != Open::Broken)
+            MissingEnd(p, s, "no 'end' closes this statement before line " + std::to_string(p.line));
+        Finish(p, s);
+    }
+    if (s.open != Open::None) return Continue(p, t, s);
+    if (t.size() == 1 && t[0] == "end") return p.Error("'end' without an instrument, block or track to close");
+    s.errorsAtOpen = p.diagnostics.errors.size();
+    Begin(p, t, s);
+    if (p.diagnostics.errors.size() == s.errorsAtOpen) return;
+    if (t.size() >= 2) p.source.brokenNames.insert(t[1]);
+    if (t[0] == "track") p.source.brokenTrack = true;
 }
 
 }  // namespace
@@ -443,24 +517,16 @@ void Continue(Parser& p, const Tokens& t, State& s) {
 void ParseModuleSource(const std::string& text, ModuleSource& source, SourceDiagnostics& diagnostics) {
     Parser parser{source, diagnostics};
     State state;
-    std::istringstream in(text);
+    const bool marked = text.rfind(ByteOrderMark, 0) == 0;
+    std::istringstream in(marked ? text.substr(sizeof ByteOrderMark - 1) : text);
     for (std::string raw; std::getline(in, raw);) {
         ++parser.line;
         const Tokens tokens = Split(raw);
-        if (tokens.empty()) continue;
-        if (state.open == Open::None) {
-            if (tokens.size() == 1 && tokens[0] == "end") {
-                parser.Error("'end' without an instrument, block or track to close");
-                continue;
-            }
-            Begin(parser, tokens, state);
-        } else {
-            Continue(parser, tokens, state);
-        }
+        if (!tokens.empty()) ParseLine(parser, tokens, state);
     }
     source.lastLine = parser.line;
     if (state.open != Open::None) {
-        SourceError(diagnostics, state.openLine, "no 'end' closes this statement");
+        if (state.open != Open::Broken) MissingEnd(parser, state, "no 'end' closes this statement");
         Finish(parser, state);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "paula/mixer.h"
 #include "paula/paula_state.h"
+#include "tools/common/output_file.h"
 #include "tools/common/tool_arguments.h"
 #include "tools/render/render_module.h"
 #include "tools/render/song_loop.h"
@@ -19,7 +20,9 @@
 
 namespace {
 
-constexpr uint64_t MaxTicks = 10 * 60 * TicksPerSecond;
+// The longest span analysed, the loop search included.
+constexpr uint32_t MaxSeconds = 600;
+constexpr uint64_t MaxTicks = MaxSeconds * TicksPerSecond;
 // C-4, period 428, played from a 32-byte cycle: the grid the note names stand for.
 const double GridHz = static_cast<double>(PaulaClock) / 428 / 32;
 // A voice playing at most this many bytes before it repeats is heard as a pitch.
@@ -52,25 +55,27 @@ int ParseArguments(int argc, char** argv, Request& request) {
     cxxopts::Options options("dm2analyse",
                              "Plays a music module through the show's sound path and reports its loop, "
                              "the level of each side and voice, and the pitches played.");
-    options.custom_help("(MODULE | --embedded) [--seconds S]");
+    options.custom_help("(MODULE | - | --embedded) [--seconds S]");
     options.positional_help("");
     options.add_options()("embedded", "analyse the show's own module")(
-        "seconds", "analyse S seconds instead of up to the loop", cxxopts::value<uint64_t>(), "S")(
-        "h,help", "show this help")("module", "", cxxopts::value<std::string>());
+        "seconds", "analyse S seconds (such as 1.5, at most 600) instead of up to the loop",
+        cxxopts::value<std::string>(), "S")("module", "", cxxopts::value<std::string>());
+    AddStandardOptions(options);
     options.parse_positional({"module"});
     try {
         const auto args = options.parse(argc, argv);
-        if (args.count("help")) {
-            std::cout << options.help();
-            return -1;
-        }
+        if (AnswerHelpOrVersion(options, args, "\nMODULE - reads the module from standard input.\n")) return -1;
+        RefuseExtraArguments(args, "dm2analyse analyses one MODULE");
         if (args.count("module") + args.count("embedded") == 0)
             throw cxxopts::exceptions::exception("no MODULE given (or --embedded)");
         if (args.count("module") + args.count("embedded") == 2)
             throw cxxopts::exceptions::exception("give MODULE or --embedded, not both");
         request.embedded = args.count("embedded") != 0;
         if (!request.embedded) request.module = args["module"].as<std::string>();
-        if (args.count("seconds")) request.ticks = std::min(args["seconds"].as<uint64_t>() * TicksPerSecond, MaxTicks);
+        if (args.count("seconds")) {
+            const double seconds = SecondsArgument("--seconds", args["seconds"].as<std::string>(), MaxSeconds);
+            request.ticks = static_cast<uint64_t>(std::ceil(seconds * TicksPerSecond - 1e-6));
+        }
     } catch (const cxxopts::exceptions::exception& e) {
         return ArgumentError("dm2analyse", e.what());
     }
@@ -157,29 +162,28 @@ void Report(uint64_t ticks, const SideStats (&sides)[2], const VoiceStats (&voic
     }
 }
 
-bool Load(const Request& request, std::vector<uint8_t>& module) {
-    std::string error;
-    if (StartModule(request.embedded, request.module, module, error)) return true;
-    std::cerr << "dm2analyse: " << error << '\n';
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Request request;
     if (const int code = ParseArguments(argc, argv, request); code != 0) return code < 0 ? 0 : code;
     std::vector<uint8_t> module;
-    if (!Load(request, module)) return 1;
+    std::string error;
+    if (!StartModule(request.embedded, request.module, module, error)) {
+        std::cerr << "dm2analyse: " << error << '\n';
+        return 1;
+    }
     const uint64_t loop = TicksToLoop(MaxTicks);
     std::printf("loop: the first track goes back to its loop position at tick %llu (%.2f s)\n",
                 static_cast<unsigned long long>(loop), static_cast<double>(loop) / TicksPerSecond);
 
-    Load(request, module);
+    RestartModule(request.embedded, module);
     const uint64_t ticks = request.ticks != 0 ? request.ticks : loop;
     SideStats sides[2];
     VoiceStats voices[VoiceCount];
     for (uint64_t t = 0; t < ticks; ++t) AnalyseTick(sides, voices);
     Report(ticks, sides, voices);
-    return 0;
+    if (StandardOutputFlushed(error)) return 0;
+    std::cerr << "dm2analyse: " << error << '\n';
+    return 1;
 }

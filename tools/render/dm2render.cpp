@@ -10,6 +10,7 @@
 #include <cxxopts.hpp>
 
 #include <unistd.h>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -23,28 +24,35 @@ struct RenderRequest {
 };
 
 constexpr uint64_t ProgressEveryTicks = 500;
+constexpr uint64_t MaxTicks = WavMaxFrames / FramesPerTick;
+// The longest render in whole seconds that a WAV file holds.
+constexpr double MaxSeconds = static_cast<double>(MaxTicks / TicksPerSecond);
+
+// Whole ticks, rounded up, for a time asked in seconds; the tolerance keeps 0.3 s at 15 ticks.
+uint64_t TicksOf(double seconds) { return static_cast<uint64_t>(std::ceil(seconds * TicksPerSecond - 1e-6)); }
 
 // Parses the command line; returns 0 to go on, or the exit code to leave with.
 int ParseArguments(int argc, char** argv, RenderRequest& request) {
     cxxopts::Options options("dm2render",
                              "Renders the first ticks of a music module into a WAV file "
                              "(PCM, 16-bit stereo, 44100 Hz), exactly as the show plays them.");
-    options.custom_help("(MODULE | --embedded) (--ticks N | --seconds S) -o OUT.wav");
+    options.custom_help("(MODULE | - | --embedded) (--ticks N | --seconds S) -o OUT.wav");
     options.positional_help("");
-    options.add_options()("ticks", "render N ticks of 882 frames (50 ticks a second)", cxxopts::value<uint64_t>(), "N")(
-        "seconds", "render S seconds, that is S x 50 ticks", cxxopts::value<uint64_t>(), "S")(
-        "embedded", "render the show's own module instead of a file")(
+    options.add_options()("ticks", "render N ticks of 882 frames (50 ticks a second)", cxxopts::value<std::string>(),
+                          "N")("seconds", "render S seconds (such as 1.5), rounded up to whole ticks",
+                               cxxopts::value<std::string>(),
+                               "S")("embedded", "render the show's own module instead of a file")(
         "o,output", "the WAV file to write; - writes it to standard output", cxxopts::value<std::string>(), "OUT")(
-        "h,help", "show this help")("module", "", cxxopts::value<std::string>());
+        "module", "", cxxopts::value<std::string>());
+    AddStandardOptions(options);
     options.parse_positional({"module"});
     try {
         const auto args = options.parse(argc, argv);
-        if (args.count("help")) {
-            std::cout << options.help()
-                      << "\nErrors name the file and the problem on one line and exit with 1;"
-                         " no output file is left behind.\n";
+        if (AnswerHelpOrVersion(options, args,
+                                "\nMODULE - reads the module from standard input. Errors name the file and the "
+                                "problem on one line and exit with 1; no output file is left behind.\n"))
             return -1;
-        }
+        RefuseExtraArguments(args, "dm2render renders one MODULE");
         if (args.count("module") + args.count("embedded") == 0)
             throw cxxopts::exceptions::exception("no MODULE given (or --embedded)");
         if (args.count("module") + args.count("embedded") == 2)
@@ -56,11 +64,9 @@ int ParseArguments(int argc, char** argv, RenderRequest& request) {
         request.embedded = args.count("embedded") != 0;
         if (!request.embedded) request.module = args["module"].as<std::string>();
         request.output = args["output"].as<std::string>();
-        request.ticks =
-            args.count("ticks") ? args["ticks"].as<uint64_t>() : args["seconds"].as<uint64_t>() * TicksPerSecond;
-        if (request.ticks > WavMaxFrames / FramesPerTick)
-            throw cxxopts::exceptions::exception("too long for a WAV file (at most " +
-                                                 std::to_string(WavMaxFrames / FramesPerTick) + " ticks)");
+        request.ticks = args.count("ticks")
+                            ? CountArgument("--ticks", args["ticks"].as<std::string>(), 1, MaxTicks)
+                            : TicksOf(SecondsArgument("--seconds", args["seconds"].as<std::string>(), MaxSeconds));
     } catch (const cxxopts::exceptions::exception& e) {
         return ArgumentError("dm2render", e.what());
     }
@@ -107,8 +113,7 @@ int main(int argc, char** argv) {
     }
     if (!RenderInto(out, request.ticks)) {
         OutputDiscard(out);
-        std::cerr << "dm2render: " << (request.output == "-" ? std::string("standard output") : request.output)
-                  << ": write failed\n";
+        std::cerr << "dm2render: " << OutputWriteError(out) << '\n';
         return 1;
     }
     if (!OutputCommit(out, error)) {

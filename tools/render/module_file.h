@@ -1,5 +1,6 @@
 #pragma once
-// Reading a module file given on the command line: untrusted bytes, checked before use.
+// Reading a module file given on the command line ("-" for standard input): untrusted bytes,
+// checked before use.
 
 #include <cstdint>
 #include <string>

@@ -7,6 +7,11 @@
 
 bool StartModule(bool embedded, const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
     if (!embedded && !ReadModuleFile(path, bytes, error)) return false;
+    RestartModule(embedded, bytes);
+    return true;
+}
+
+void RestartModule(bool embedded, std::vector<uint8_t>& bytes) {
     ReplayerInitOffline();
     if (embedded) {
         ReplayerLoad(ModuleImage, ModuleImageBytes);
@@ -14,5 +19,4 @@ bool StartModule(bool embedded, const std::string& path, std::vector<uint8_t>& b
         ReplayerLoad(bytes.data(), static_cast<uint32_t>(bytes.size() - 1));
     }
     ReplayerStartOffline();
-    return true;
 }

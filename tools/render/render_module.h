@@ -9,3 +9,6 @@
 // `bytes` keeps a file's module in place while it plays. On failure returns false with `error`
 // naming the file and the problem.
 bool StartModule(bool embedded, const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+// Starts again from the beginning the module StartModule read into `bytes`: standard input
+// cannot be read twice.
+void RestartModule(bool embedded, std::vector<uint8_t>& bytes);
