@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, when they are missing.
-# Usage: scripts/install-deps.sh build|test
+# Usage: scripts/install-deps.sh build|web|test
 set -euo pipefail
 
 build=(cmake make g++ pkg-config libcxxopts-dev libpng-dev libsdl2-dev ffmpeg)
@@ -11,14 +11,19 @@ wine=(wine wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 xvfb p
       libx11-dev libxtst-dev libxdamage-dev x11-utils)
 # The native show's end-to-end test runs it under a virtual X server with a null sound sink.
 e2e=(xvfb pulseaudio pulseaudio-utils libx11-dev libxtst-dev libxfixes-dev libxdamage-dev)
+# The show for web browsers: Emscripten (with its node), a server for the page, and the headless
+# browser its end-to-end test drives.
+web=(emscripten nodejs python3 chromium)
 # The test command checks the format of the sources first.
 test=("${build[@]}" clang-format googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev "${win32[@]}"
-      "${wine[@]}" "${e2e[@]}")
+      "${wine[@]}" "${e2e[@]}" "${web[@]}")
 
 case "${1:-}" in
   build) wanted=("${build[@]}") ;;
+  # The page's data are made by a native build of the tools.
+  web) wanted=("${build[@]}" "${web[@]}") ;;
   test) wanted=("${test[@]}") ;;
-  *) echo "usage: $0 build|test" >&2; exit 2 ;;
+  *) echo "usage: $0 build|web|test" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the format check, the native build with warnings as
 # errors, the Windows executable with its tests under Wine and, from the native build, its
-# end-to-end test (label e2e), the sanitizer build, the thread sanitizer over the tests that run
-# threads (label threads), and short bounded runs of the fuzz targets.
+# end-to-end test (label e2e), the web build with its own test under node and its end-to-end test
+# in headless Chromium (label e2e too), the sanitizer build, the thread sanitizer over the tests
+# that run threads (label threads), and short bounded runs of the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -51,6 +52,12 @@ echo "== win32"
 cmake --preset win32 -DMORVEX_HOST_TOOLS="$PWD/build/ci"
 cmake --build --preset win32 -j "$jobs"
 ctest --preset win32 -j "$jobs"
+
+echo "== web"
+# The page's data are made by the tools of the ci build too; its test is among the ci build's e2e.
+cmake --preset web -DMORVEX_HOST_TOOLS="$PWD/build/ci"
+cmake --build --preset web -j "$jobs"
+ctest --preset web -j "$jobs"
 
 echo "== ci tests"
 ctest --preset ci -j "$jobs" --label-exclude e2e

@@ -141,23 +141,7 @@ void HeadlessFailWindowCreation() { windows.failCreation = true; }
 void HeadlessSetExitListener(void (*listener)(uint32_t)) { windows.exitListener = listener; }
 
 HeadlessWindowReport HeadlessWindowState() {
-    const EmulatedWindowRecord w = EmulatedWindowState();
-    return {w.created,
-            w.destroyed,
-            w.shown,
-            w.extendedStyle,
-            w.style,
-            w.x,
-            w.y,
-            w.width,
-            w.height,
-            w.className,
-            w.title,
-            w.windowClass,
-            w.cursorCount,
-            windows.messageBoxes,
-            windows.messageText,
-            windows.messageCaption};
+    return {EmulatedWindowState(), windows.messageBoxes, windows.messageText, windows.messageCaption};
 }
 
 bool HeadlessIsWindow(NativeWindow* window) { return EmulatedIsWindow(window); }

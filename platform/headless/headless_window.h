@@ -31,17 +31,8 @@ void HeadlessFailWindowCreation();
 // Called with the exit code when the process ends, before it ends.
 void HeadlessSetExitListener(void (*listener)(uint32_t code));
 
-struct HeadlessWindowReport {
-    bool created;
-    bool destroyed;
-    bool shown;
-    uint32_t extendedStyle;
-    uint32_t style;
-    int32_t x, y, width, height;
-    const char* className;
-    const char* title;
-    WindowClassInfo windowClass;  // as registered
-    int32_t cursorCount;          // the cursor shows while it is 0 or more
+// What the program made of its window, and the message boxes it showed.
+struct HeadlessWindowReport : EmulatedWindowRecord {
     uint32_t messageBoxes;
     const char* messageText;  // of the last message box, "" when none was shown
     const char* messageCaption;

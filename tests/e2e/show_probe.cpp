@@ -1,6 +1,7 @@
 // Looks at and acts on the show while it runs under a virtual X server and a sound server: the
 // end-to-end test's eyes, ears and hands. Each command prints what it found and exits non-zero
 // when the show is not as a person would expect it.
+#include "tests/e2e/rgba_image.h"
 #include "tests/e2e/screen_check.h"
 #include "tests/e2e/sound_match.h"
 #include "tests/e2e/x11_input.h"
@@ -23,6 +24,7 @@ constexpr char Usage[] =
     "  grab FRAMEBUFFER OUT                            copy the screen once it holds one whole frame\n"
     "  screens PICTURE SHOT...                         check colours and checkerboard of the first\n"
     "                                                  shot, and that logo and text move over all\n"
+    "                                                  (window dumps, or 640x480 frames in .rgba)\n"
     "  page PICTURE EARLY LATE LATER                   LATE and LATER show one page held in its pause,\n"
     "                                                  EARLY a part of it, not all\n"
     "  sound RECORDING.raw RENDERING.wav               line the recording up with the rendering\n"
@@ -103,7 +105,7 @@ int Screens(const std::string& picture, const std::vector<std::string>& paths) {
     if (!ShowColoursRead(picture, colours, error)) return Fail(error);
     std::vector<XwdImage> shots(paths.size());
     for (size_t i = 0; i < paths.size(); ++i)
-        if (!XwdRead(paths[i], shots[i], error)) return Fail(error);
+        if (!ShotRead(paths[i], shots[i], error)) return Fail(error);
     const std::vector<std::string> problems = ScreenProblems(shots.front(), colours);
     for (const std::string& problem : problems)
         std::fprintf(stderr, "show_probe: %s: %s\n", paths[0].c_str(), problem.c_str());

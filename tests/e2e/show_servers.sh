@@ -3,12 +3,14 @@
 # a recorder on that sink's monitor and a Wine prefix with a 640x480 desktop. Each is started with
 # a bound and stopped by its process id.
 # Sets: work (a new folder), DISPLAY, framebuffer, PULSE_SERVER, and the pids for servers_stop.
+# The work folder's name starts with servers_work_name if the sourcing script sets it, so that a
+# kept folder tells which script it came from.
 
 # Time limits, in seconds.
 server_start=15 # the X server and the sound server to answer
 prefix_start=180 # a new Wine prefix
 
-work=$(mktemp -d /tmp/morvex-servers.XXXXXX)
+work=$(mktemp -d "/tmp/${servers_work_name:-morvex-servers}.XXXXXX")
 xvfb_pid='' pulse_pid='' record_pid=''
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run PULSE_SERVER=unix:$work/run/pulse.sock
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/fb"
@@ -69,7 +71,8 @@ recorder_stop() {
 }
 
 # A 32-bit Wine prefix in which a program started directly runs in a 640x480 virtual desktop,
-# where the show can set its display mode, and Wine gives back its exit code.
+# where the show can set its display mode, and Wine gives back its exit code. Arguments, if any,
+# are one more registry value to set, as `wine reg add` takes them.
 wine_prefix_make() {
   export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all
   # No .NET or HTML engine in the prefix: the show needs neither, and their installers would ask.
@@ -77,6 +80,7 @@ wine_prefix_make() {
   timeout "$prefix_start" wineboot -i >"$work/wineboot.log" 2>&1 || return 1
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >>"$work/wineboot.log" 2>&1
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x480 /f >>"$work/wineboot.log" 2>&1
+  [ $# -eq 0 ] || wine reg add "$@" /f >>"$work/wineboot.log" 2>&1
   timeout "$prefix_start" wineserver -w
 }
 

@@ -15,9 +15,7 @@ for f in "$show_exe" "$probe" "$picture" "$dm2render"; do
   [ -e "$f" ] || { echo "win32 e2e: $f is missing (build the presets ci and win32 first)" >&2; exit 1; }
 done
 
-# Time limits, in seconds unless named otherwise.
-server_start=15        # the X server and the sound server to answer
-prefix_start=180       # a new Wine prefix
+# Time limits, in seconds unless named otherwise (those of the servers are in show_servers.sh).
 first_frame_ms=30000   # from the start of the program to its first frame
 # Between two screenshots, in turn: the logo changes every 300 ms, and an interval that happened
 # to be a whole number of its periods would always find the same frame.
@@ -43,37 +41,20 @@ music_seconds=10       # of music heard sample for sample, at the least
 # and Wine's own ending of the process.
 exit_bound_ms=3000
 
-work=$(mktemp -d /tmp/morvex-wine.XXXXXX)
-xvfb_pid='' pulse_pid='' record_pid='' show_pid='' notepad_pid=''
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all
-# No .NET or HTML engine in the prefix: the show needs neither, and their installers would ask.
-export WINEDLLOVERRIDES='mscoree,mshtml='
-export PULSE_SERVER=unix:$work/run/pulse.sock
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/fb"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-stop() {
-  local pid=$1
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || true
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-
+servers_work_name=morvex-wine
+# shellcheck source=show_servers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/show_servers.sh"
+show_pid='' notepad_pid=''
 passed=false
 cleanup() {
   stop "$show_pid"
   stop "$notepad_pid"
-  stop "$record_pid"
-  [ -d "$WINEPREFIX" ] && timeout 20 wineserver -k 2>/dev/null || true
-  stop "$pulse_pid"
-  stop "$xvfb_pid"
+  servers_stop
   if $passed; then
     rm -rf "$work"
   else
     # The screenshots, the recording and the logs, to look at.
-    rm -rf "$WINEPREFIX"
+    rm -rf "$work/prefix"
     echo "win32 e2e: kept $work" >&2
   fi
 }
@@ -83,18 +64,6 @@ fail() {
   echo "win32 e2e: FAILED: $*" >&2
   for log in "$work"/*.log; do [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }; done
   exit 1
-}
-
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-
-# Waits until `command...` succeeds, up to `seconds`.
-wait_for() {
-  local seconds=$1; shift
-  local deadline=$(( $(now_ms) + seconds * 1000 ))
-  until "$@" >/dev/null 2>&1; do
-    [ "$(now_ms)" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
 }
 
 # The processor time of process `pid` so far, in clock ticks (user and system, every thread).
@@ -139,30 +108,14 @@ wait_show_end() {
 }
 
 echo "== servers"
-Xvfb -displayfd 3 -screen 0 640x480x24 -fbdir "$work/fb" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for "$server_start" test -s "$work/display" || fail "the X server did not start"
-export DISPLAY=:$(head -n 1 "$work/display")
-framebuffer=$work/fb/Xvfb_screen0
-
-nice -n -10 pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-  -L "module-null-sink sink_name=show rate=44100 channels=2 format=s16le norewinds=1" \
-  -L "module-native-protocol-unix auth-anonymous=1 socket=$work/run/pulse.sock" >"$work/pulse.log" 2>&1 &
-pulse_pid=$!
-wait_for "$server_start" pactl info || fail "the sound server did not start"
+servers_start || fail "the X server or the sound server did not start"
 
 echo "== Wine prefix with a 640x480 desktop"
-timeout "$prefix_start" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot did not make the prefix"
-# The program started directly (so that Wine gives back its exit code) runs in a virtual desktop of
-# 640x480, where the display mode of the show can be set.
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >>"$work/wineboot.log" 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x480 /f >>"$work/wineboot.log" 2>&1
 # Wine's command-stream thread busy-waits for up to ten million turns after each batch of drawing
 # commands, and the program's thread spin-waits for it at each lock: at the display's refresh that
 # alone keeps more than half a core busy, whatever the program does. The test measures the show's
 # own use of the processor, so Wine draws on the program's thread here.
-wine reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >>"$work/wineboot.log" 2>&1
-timeout "$prefix_start" wineserver -w || fail "Wine did not settle after making the prefix"
+wine_prefix_make 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 || fail "could not make the Wine prefix"
 
 # Starts the show with the sound server's latency raised, at the higher priority of the sound
 # server and the recorder: under load the sound path between Wine and the server drops out
@@ -175,10 +128,8 @@ start_show() {
 }
 
 echo "== run 1: look, listen, Escape"
-nice -n -10 parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/recording.raw" 2>"$work/parec.log" &
-record_pid=$!
-# The monitor sends nothing at first: the program starts once the recording has begun.
-wait_for "$server_start" test -s "$work/recording.raw" || fail "the recorder received nothing from the sink"
+# The program starts once the recording has begun.
+recorder_start "$work/recording.raw" || fail "the recorder received nothing from the sink"
 start_show
 for page_shot in part:$page_part_ms whole:$page_whole_ms held:$page_held_ms; do
   sleep_until "$first_frame_at" "${page_shot#*:}"
@@ -204,7 +155,9 @@ wait_show_end "$escape_ms" "$exit_bound_ms"
 echo "Escape: ended after $ended_ms ms with exit code $exit_code"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after Escape"
 sleep 0.5
-stop "$record_pid"; record_pid=''
+recorder_stop
+# Not judged: a figure to read beside a drop-out.
+echo "the sound server's stream from the show ran dry $(server_underruns) times"
 "$dm2render" --embedded --seconds 60 -o "$work/rendering.wav" >/dev/null || fail "dm2render"
 # Judged at the end, so that every figure of the run is reported either way.
 sound_exact=true
