@@ -3,7 +3,9 @@
 # Usage: scripts/install-deps.sh build|web|test
 set -euo pipefail
 
-build=(cmake make g++ pkg-config libcxxopts-dev libpng-dev libsdl2-dev ffmpeg)
+build=(cmake make g++ pkg-config libcxxopts-dev libpng-dev libsdl2-dev)
+# morvex-capture --video runs FFmpeg; the show and the other tools do without it.
+video=(ffmpeg)
 # The Windows executable: the MinGW-w64 cross compiler, then Wine (32-bit, with the Mesa drivers
 # its DirectDraw draws through), a virtual X server and a sound server to run it under.
 win32=(g++-mingw-w64-i686 binutils-mingw-w64-i686)
@@ -15,7 +17,7 @@ e2e=(xvfb pulseaudio pulseaudio-utils libx11-dev libxtst-dev libxfixes-dev libxd
 # browser its end-to-end test drives.
 web=(emscripten nodejs python3 chromium)
 # The test command checks the format of the sources first.
-test=("${build[@]}" clang-format googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev "${win32[@]}"
+test=("${build[@]}" "${video[@]}" clang-format googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev "${win32[@]}"
       "${wine[@]}" "${e2e[@]}" "${web[@]}")
 
 case "${1:-}" in
