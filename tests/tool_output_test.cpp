@@ -66,6 +66,8 @@ TEST(ToolOutput, LinksAreFollowedAndAnExistingFileKeepsItsMode) {
     std::filesystem::create_symlink("music/take.wav", dir / "link.wav");
     std::filesystem::create_symlink("music/new.wav", dir / "dangling.wav");
     RunTool("echo old > " + (dir / "music/take.wav").string() + " && chmod 640 " + (dir / "music/take.wav").string());
+    // A second name of the same file: written into, not replaced, the file keeps both names.
+    std::filesystem::create_hard_link(dir / "music/take.wav", dir / "music/alias.wav");
     for (const char* name : {"link.wav", "dangling.wav"}) {
         const ToolRun run = RunTool(RenderOneSecond(dir / name));
         EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
@@ -73,11 +75,13 @@ TEST(ToolOutput, LinksAreFollowedAndAnExistingFileKeepsItsMode) {
     }
     EXPECT_EQ(ReadWholeFile(dir / "music/take.wav").size(), OneSecondWav);
     EXPECT_EQ(ReadWholeFile(dir / "music/new.wav").size(), OneSecondWav);
+    EXPECT_EQ(ReadWholeFile(dir / "music/alias.wav"), ReadWholeFile(dir / "music/take.wav"))
+        << "the existing file was replaced instead of written into";
     struct stat info {};
     ASSERT_EQ(stat((dir / "music/take.wav").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u) << "the existing file's mode was not kept";
     EXPECT_EQ(FileCount(dir), 3u);
-    EXPECT_EQ(FileCount(dir / "music"), 2u) << "no temporary file left beside the target";
+    EXPECT_EQ(FileCount(dir / "music"), 3u) << "no temporary file left beside the target";
     std::filesystem::remove_all(dir);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 // As many symbolic links as the system itself follows in one path.
 constexpr int MaxLinksFollowed = 40;
 constexpr mode_t NewFileMode = 0666;  // narrowed by the umask, as any new file
+constexpr mode_t PrivateMode = 0600;  // a copy on its way into an existing file
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -49,23 +51,20 @@ bool OpenInPlace(OutputFile& file, std::string& error) {
     return false;
 }
 
-// A temporary file beside the target, with the target's mode and owner when it exists.
-bool OpenTemporary(OutputFile& file, const struct stat* existing, std::string& error) {
+// A temporary file beside the target: the new file itself once renamed, or, for a file that
+// exists, what is copied into it.
+bool OpenTemporary(OutputFile& file, std::string& error) {
     const std::string stem = file.target + ".partial-" + std::to_string(getpid());
+    const mode_t mode = file.existing ? PrivateMode : NewFileMode;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
         file.temporary = attempt == 0 ? stem : stem + "-" + std::to_string(attempt);
-        fd = open(file.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
+        fd = open(file.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && (errno != EEXIST || attempt == 100)) {
             error = file.path + ": cannot write: " + Reason(errno);
             file.temporary.clear();
             return false;
         }
-    }
-    if (existing != nullptr) {
-        // Keeping the owner needs privileges; without them the file is the user's, as a new one.
-        if (fchown(fd, existing->st_uid, existing->st_gid) != 0) errno = 0;
-        fchmod(fd, existing->st_mode & 07777);
     }
     if (!TemporaryFileAdd(file.temporary)) {
         close(fd);
@@ -77,18 +76,66 @@ bool OpenTemporary(OutputFile& file, const struct stat* existing, std::string& e
     return true;
 }
 
-// Renames with the cleaning signals held back, so that a signal never removes the finished file.
-bool RenameIntoPlace(const OutputFile& file) {
+// Runs `step` with the cleaning signals held back, so that a signal never removes or cuts short
+// the finished file.
+template <typename Step>
+bool WithSignalsHeld(Step step) {
     sigset_t held, before;
     sigemptyset(&held);
     for (const int signalNumber : {SIGINT, SIGTERM, SIGXFSZ}) sigaddset(&held, signalNumber);
     sigprocmask(SIG_BLOCK, &held, &before);
-    const bool renamed = std::rename(file.temporary.c_str(), file.target.c_str()) == 0;
+    const bool done = step();
     const int reason = errno;
-    if (renamed) TemporaryFileForget(file.temporary);
     sigprocmask(SIG_SETMASK, &before, nullptr);
     errno = reason;
-    return renamed;
+    return done;
+}
+
+// Gives the new file its name, unless something took that name meanwhile: nothing is replaced.
+bool NameNewFile(const OutputFile& file) {
+    if (renameat2(AT_FDCWD, file.temporary.c_str(), AT_FDCWD, file.target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the exclusive rename: a hard link is just as exclusive.
+    if (link(file.temporary.c_str(), file.target.c_str()) != 0) return false;
+    unlink(file.temporary.c_str());
+    return true;
+}
+
+bool WriteAll(int fd, const char* bytes, ssize_t count) {
+    while (count > 0) {
+        const ssize_t written = write(fd, bytes, static_cast<size_t>(count));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        count -= written;
+    }
+    return true;
+}
+
+// Copies the finished file into the existing one, which keeps its inode, mode, owner and links:
+// a tool never replaces a file it did not make.
+bool CopyIntoExisting(const OutputFile& file) {
+    const int from = open(file.temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) return false;
+    const int to = open(file.target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    bool copied = to >= 0;
+    char buffer[1 << 16];
+    for (ssize_t count = 0; copied && (count = read(from, buffer, sizeof buffer)) != 0;)
+        copied = count > 0 ? WriteAll(to, buffer, count) : errno == EINTR;
+    if (to >= 0 && close(to) != 0) copied = false;
+    const int reason = errno;
+    close(from);
+    errno = reason;
+    return copied;
+}
+
+// Makes the finished temporary file the target; its name is then the process's no more.
+bool Place(OutputFile& file) {
+    if (!(file.existing ? CopyIntoExisting(file) : NameNewFile(file))) return false;
+    if (file.existing) unlink(file.temporary.c_str());
+    TemporaryFileForget(file.temporary);
+    file.temporary.clear();
+    return true;
 }
 
 void RemoveTemporary(OutputFile& file) {
@@ -112,12 +159,13 @@ bool OutputOpen(OutputFile& file, const std::string& path, std::string& error) {
         return false;
     }
     struct stat info {};
-    if (stat(file.target.c_str(), &info) != 0) return OpenTemporary(file, nullptr, error);
+    if (stat(file.target.c_str(), &info) != 0) return OpenTemporary(file, error);
     if (S_ISDIR(info.st_mode)) {
         error = path + ": is a directory";
         return false;
     }
-    return S_ISREG(info.st_mode) ? OpenTemporary(file, &info, error) : OpenInPlace(file, error);
+    file.existing = S_ISREG(info.st_mode);
+    return file.existing ? OpenTemporary(file, error) : OpenInPlace(file, error);
 }
 
 bool OutputWrite(OutputFile& file, const void* bytes, size_t count) {
@@ -139,7 +187,8 @@ bool OutputCommit(OutputFile& file, std::string& error) {
     }
     if (std::fclose(file.stream) != 0 && file.failure == 0) file.failure = errno;
     file.stream = nullptr;
-    if (file.failure == 0 && !file.temporary.empty() && !RenameIntoPlace(file)) file.failure = errno;
+    if (file.failure == 0 && !file.temporary.empty() && !WithSignalsHeld([&] { return Place(file); }))
+        file.failure = errno != 0 ? errno : EIO;
     if (file.failure == 0) return true;
     error = OutputWriteError(file);
     RemoveTemporary(file);

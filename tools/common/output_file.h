@@ -1,9 +1,10 @@
 #pragma once
-// An output file written into what the user names. A regular file (new, or reached through
-// symbolic links) appears only when it is complete: it is written under a temporary name in the
-// target's folder, with the target's mode, and renamed onto the target by Commit; the temporary
-// file is removed on SIGINT, SIGTERM and SIGXFSZ. A device or a FIFO is written in place, and "-"
-// stands for standard output.
+// An output file written into what the user names, symbolic links followed. It is written under a
+// temporary name in the target's folder, removed on SIGINT, SIGTERM and SIGXFSZ, and made the
+// target only when complete (OutputCommit): a new file by a rename that replaces nothing, an
+// existing file by copying into it, so that it keeps its inode, mode, owner and links. A device or
+// a FIFO is written in place, and "-" stands for standard output. Nothing the tool did not make is
+// ever renamed over.
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@ struct OutputFile {
     std::string path;       // as the user named it, for messages
     std::string target;     // the file written, symbolic links followed
     std::string temporary;  // empty when written in place
+    bool existing = false;  // the target is a regular file that exists: the result is copied into it
     FILE* stream = nullptr;
     int failure = 0;  // errno of the first write that failed
 };
@@ -23,7 +25,7 @@ bool OutputOpen(OutputFile& file, const std::string& path, std::string& error);
 bool OutputWrite(OutputFile& file, const void* bytes, size_t count);
 // "PATH: cannot write: REASON" for the failure OutputWrite met.
 std::string OutputWriteError(const OutputFile& file);
-// Closes and renames into place; on failure (an earlier write's included) removes the temporary
+// Closes and makes the target what was written; on failure (an earlier write's included) removes the temporary
 // file and sets `error` with the system's reason.
 bool OutputCommit(OutputFile& file, std::string& error);
 // Closes and removes what was written so far.
