@@ -3,6 +3,7 @@
 // given with the system's reason.
 
 #include "tests/fixtures/run_tool.h"
+#include "tools/common/output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,46 @@ TEST(ToolOutput, WriteFailuresGiveTheSystemsReason) {
     }
     EXPECT_EQ(Kind(dir / "full"), S_IFCHR);
     EXPECT_EQ(FileCount(dir), 1u);
+    std::filesystem::remove_all(dir);
+}
+
+// A name taken while the output is written (two builds writing the same file at once): a file
+// there is written into and keeps its inode, a directory there is refused for what it is.
+TEST(ToolOutput, ANameTakenMeanwhileIsWrittenIntoNotReplaced) {
+    const auto dir = ScratchDirectory("output-meanwhile");
+    const std::string made = "what this run made\n";
+    struct Case {
+        const char* name;
+        bool directory;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"file.txt", false, ""},
+        {"folder", true, (dir / "folder").string() + ": cannot write: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        const auto target = dir / c.name;
+        OutputFile file;
+        std::string error;
+        ASSERT_TRUE(OutputOpen(file, target.string(), error)) << error;
+        ASSERT_TRUE(OutputWrite(file, made.data(), made.size()));
+        struct stat before {};
+        if (c.directory) {
+            std::filesystem::create_directory(target);
+        } else {
+            RunTool("echo another run > " + target.string());
+        }
+        ASSERT_EQ(stat(target.c_str(), &before), 0);
+        EXPECT_EQ(OutputCommit(file, error), c.error.empty()) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        struct stat after {};
+        ASSERT_EQ(stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name << " was replaced";
+        if (!c.directory) {
+            EXPECT_EQ(ReadWholeFile(target), made);
+        }
+    }
+    EXPECT_EQ(FileCount(dir), 2u) << "no temporary file left";
     std::filesystem::remove_all(dir);
 }
 

@@ -129,9 +129,24 @@ bool CopyIntoExisting(const OutputFile& file) {
     return copied;
 }
 
+// Whether a file took the target's name while the new one was written (another run writing the
+// same output, say): it is then written into, as if it had been there from the start. A directory
+// there is refused for what it is.
+bool TakenMeanwhile(const OutputFile& file) {
+    struct stat info {};
+    if (errno != EEXIST || stat(file.target.c_str(), &info) != 0) return false;
+    if (!S_ISDIR(info.st_mode)) return true;
+    errno = EISDIR;
+    return false;
+}
+
 // Makes the finished temporary file the target; its name is then the process's no more.
 bool Place(OutputFile& file) {
-    if (!(file.existing ? CopyIntoExisting(file) : NameNewFile(file))) return false;
+    if (!file.existing && !NameNewFile(file)) {
+        if (!TakenMeanwhile(file)) return false;
+        file.existing = true;
+    }
+    if (file.existing && !CopyIntoExisting(file)) return false;
     if (file.existing) unlink(file.temporary.c_str());
     TemporaryFileForget(file.temporary);
     file.temporary.clear();

@@ -2,7 +2,8 @@
 // An output file written into what the user names, symbolic links followed. It is written under a
 // temporary name in the target's folder, removed on SIGINT, SIGTERM and SIGXFSZ, and made the
 // target only when complete (OutputCommit): a new file by a rename that replaces nothing, an
-// existing file by copying into it, so that it keeps its inode, mode, owner and links. A device or
+// existing file by copying into it, so that it keeps its inode, mode, owner and links (also one that
+// took the name while the new file was written). A device or
 // a FIFO is written in place, and "-" stands for standard output. Nothing the tool did not make is
 // ever renamed over.
 
