@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr uint8_t TableJump = 0xFF;
 // Table bytes the replayer keeps: the 48th byte of the file's table is not loaded.
 constexpr uint32_t KeptTableBytes = SlotKeptBytes - SlotSoundTable;
 // A jump's byte n leads to table position (n + 1) AND 15: entries 0 to 14 of the table.

@@ -29,7 +29,7 @@ std::string SoundTable(const std::vector<uint8_t>& table) {
     std::string text;
     for (size_t k = 0; k < table.size(); ++k) {
         if (!text.empty()) text += ' ';
-        if (table[k] == 0xFF && k + 1 < table.size()) {
+        if (table[k] == TableJump && k + 1 < table.size()) {
             text += "jump " + std::to_string(table[k + 1]);
             break;
         }

@@ -8,8 +8,6 @@
 
 namespace {
 
-// A sound-table byte that jumps to the entry named by the byte after it.
-constexpr uint8_t TableJump = 0xFF;
 // Entries of the sound table that the slot keeps.
 constexpr uint32_t KeptTableEntries = SlotKeptBytes - SlotSoundTable;
 
