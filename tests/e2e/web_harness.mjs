@@ -1,0 +1,79 @@
+// What the end-to-end tests of the web pages share: the folder served as scripts/web.sh serves it,
+// headless Chromium with every error of the page kept, and waiting on and reading from the page.
+import { Browser } from './cdp_pipe.mjs';
+import { spawn } from 'node:child_process';
+import { join } from 'node:path';
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export function fail(what) {
+  throw new Error(what);
+}
+
+// Serves `dir` on 127.0.0.1 at a free port; resolves to { server, port }.
+export function serve(dir) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', dir, '0'],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  return new Promise((resolve, reject) => {
+    let said = '';
+    server.stdout.on('data', (data) => {
+      said += data;
+      const match = /port (\d+)/.exec(said);
+      if (match) resolve({ server, port: Number(match[1]) });
+    });
+    server.on('exit', () => reject(new Error('the server ended: ' + said)));
+  });
+}
+
+// Chromium with its profile in `work`, sound allowed without a gesture (the tests click anyway);
+// `errors` gathers whatever a page throws or reports as an error.
+export function launch(work) {
+  const browser = Browser.launch(process.env.MORVEX_CHROMIUM || 'chromium', join(work, 'profile'),
+    ['--autoplay-policy=no-user-gesture-required']);
+  const errors = [];
+  browser.listeners.push((message) => {
+    if (message.method === 'Runtime.exceptionThrown')
+      errors.push(message.params.exceptionDetails.exception?.description ?? message.params.exceptionDetails.text);
+    if (message.method === 'Runtime.consoleAPICalled' && message.params.type === 'error')
+      errors.push(message.params.args.map((arg) => arg.value ?? arg.description).join(' '));
+  });
+  return { browser, errors };
+}
+
+// Milliseconds until `expression` holds in the page, polled every 20 ms for up to `boundMs`.
+export async function waitFor(page, expression, boundMs, what) {
+  const start = Date.now();
+  for (;;) {
+    if (await page.evaluate(expression)) return Date.now() - start;
+    if (Date.now() - start > boundMs) fail(`${what} within ${boundMs} ms`);
+    await sleep(20);
+  }
+}
+
+// The bytes of a typed array in the page, through base64.
+export async function bytesOf(page, expression) {
+  const base64 = await page.evaluate(`(() => {
+    const bytes = new Uint8Array((${expression}).buffer);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  })()`);
+  return Buffer.from(base64, 'base64');
+}
+
+// Holds the page's one thread busy for `ms` milliseconds, as a long script or a slow layout would.
+export function holdPage(page, ms) {
+  return page.evaluate(`(() => { const end = performance.now() + ${ms}; while (performance.now() < end); })()`);
+}
+
+// The 16-bit samples of a WAV file as dm2render writes it, after its 44-byte header.
+export function wavSamples(bytes) {
+  return new Int16Array(bytes.buffer, bytes.byteOffset + 44, (bytes.length - 44) / 2);
+}
+
+// The first sample where `heard` and `rendered` differ over the length of the shorter, or -1.
+export function firstDifference(heard, rendered, from = 0) {
+  const samples = Math.min(heard.length, rendered.length);
+  for (let i = from; i < samples; ++i) if (heard[i] !== rendered[i]) return i;
+  return -1;
+}
