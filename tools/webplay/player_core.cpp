@@ -15,9 +15,9 @@
 // The page's functions: the WAV file's bytes in order, and how far its render has come.
 extern "C" {
 __attribute__((import_module("env"), import_name("player_wav_write"))) void PageWavWrite(const void* bytes,
-                                                                                        uint32_t count);
+                                                                                         uint32_t count);
 __attribute__((import_module("env"), import_name("player_wav_progress"))) void PageWavProgress(uint32_t done,
-                                                                                              uint32_t total);
+                                                                                               uint32_t total);
 }
 
 namespace {
@@ -106,7 +106,8 @@ uint32_t PlayerFill(uint32_t frames) {
             playback.ended = true;
             break;
         }
-        const uint32_t left = playback.framesHanded == FramesPerTick ? FramesPerTick : FramesPerTick - playback.framesHanded;
+        const uint32_t left =
+            playback.framesHanded == FramesPerTick ? FramesPerTick : FramesPerTick - playback.framesHanded;
         const uint32_t count = std::min(frames - done, left);
         PlaybackFill(nullptr, reinterpret_cast<uint8_t*>(core.frames + done), static_cast<int>(count * BytesPerFrame));
         CopyScope(done, playback.framesHanded - count, count);
@@ -165,7 +166,9 @@ int32_t PlayerWav(uint32_t model, int32_t led, uint32_t muted, uint32_t solo) {
         PageWavWrite(frames, count * BytesPerFrame);
         return true;
     };
-    render.progress = [ticks](uint64_t done) { PageWavProgress(static_cast<uint32_t>(done), static_cast<uint32_t>(ticks)); };
+    render.progress = [ticks](uint64_t done) {
+        PageWavProgress(static_cast<uint32_t>(done), static_cast<uint32_t>(ticks));
+    };
     return RenderSong(ticks, sound, render) ? 1 : 0;
 }
 }

@@ -17,8 +17,8 @@ struct PlayerStatus {
     uint32_t endTick;  // the ticks it plays for: once through to its loop
     uint32_t entry;    // the first track's entry, from 0
     uint32_t entries;
-    uint32_t line;     // the line last played, 0 to 15
-    uint32_t muted;    // bit v: voice v
+    uint32_t line;   // the line last played, 0 to 15
+    uint32_t muted;  // bit v: voice v
     uint32_t solo;
     uint32_t paused;
     uint32_t ended;
