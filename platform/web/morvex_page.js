@@ -216,7 +216,8 @@
   }
 
   window.addEventListener('keydown', (event) => {
-    if (event.repeat) return;
+    // A key on the link to the player follows it.
+    if (event.repeat || event.target.closest('a')) return;
     if (event.key === 'f' || event.key === 'F') {
       toggleFullscreen();
       firstStart();
@@ -230,7 +231,9 @@
     event.preventDefault();
   });
   canvas.addEventListener('click', firstStart);
-  text.parentElement.addEventListener('click', firstStart);
+  text.parentElement.addEventListener('click', (event) => {
+    if (!event.target.closest('a')) firstStart();
+  });
   again.addEventListener('click', start);
   document.getElementById('fullscreen').addEventListener('click', () => {
     toggleFullscreen();

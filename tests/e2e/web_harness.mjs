@@ -66,6 +66,16 @@ export function holdPage(page, ms) {
   return page.evaluate(`(() => { const end = performance.now() + ${ms}; while (performance.now() < end); })()`);
 }
 
+// The page's link named by `selector`: where it leads, and whether the server has what is there.
+export function linkOf(page, selector) {
+  return page.evaluate(`(async () => {
+    const link = document.querySelector(${JSON.stringify(selector)});
+    if (!link) return { href: null, served: false };
+    const response = await fetch(link.href);
+    return { href: link.getAttribute('href'), served: response.ok && /<html/i.test(await response.text()) };
+  })()`);
+}
+
 // The 16-bit samples of a WAV file as dm2render writes it, after its 44-byte header.
 export function wavSamples(bytes) {
   return new Int16Array(bytes.buffer, bytes.byteOffset + 44, (bytes.length - 44) / 2);

@@ -6,7 +6,7 @@
 // goes on; dm2play's keys act. It prints the figures it measured.
 // Usage: node web_player.mjs SITE_DIR MODULE SECOND_MODULE DM2RENDER DM2INFO
 import { Page } from './cdp_pipe.mjs';
-import { bytesOf, fail, firstDifference, holdPage, launch, serve, sleep, waitFor, wavSamples } from './web_harness.mjs';
+import { bytesOf, fail, firstDifference, holdPage, launch, linkOf, serve, sleep, waitFor, wavSamples } from './web_harness.mjs';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -149,6 +149,8 @@ async function checkPlaying() {
   await sleep(500);
   const before = await state(page);
   if (before.file !== null || (await seconds(page)) !== 0) fail(`the player played before the click: ${JSON.stringify(before)}`);
+  const show = await linkOf(page, 'header a');
+  if (show.href !== './' || !show.served) fail(`no link back to the show: ${JSON.stringify(show)}`);
   await clickPrompt(page);
   await waitSeconds(page, HoldAtSeconds, 'the music did not start after the click');
   const held = await state(page);

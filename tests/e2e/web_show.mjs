@@ -7,7 +7,7 @@
 // Usage: node web_show.mjs SITE_DIR SHOW_PROBE PICTURE DM2RENDER
 import { Page } from './cdp_pipe.mjs';
 import { decodePng } from './png_decode.mjs';
-import { bytesOf, fail, firstDifference, holdPage, launch, serve, sleep, waitFor, wavSamples } from './web_harness.mjs';
+import { bytesOf, fail, firstDifference, holdPage, launch, linkOf, serve, sleep, waitFor, wavSamples } from './web_harness.mjs';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -67,10 +67,13 @@ async function checkPageBeforeStart(page) {
   if (layout.background !== 'rgb(0, 0, 0)') fail(`the page is ${layout.background} beside the picture`);
   if (!/click or press a key/i.test(layout.line)) fail(`the page does not say how to start: "${layout.line}"`);
   if (!layout.button) fail('no full-screen button');
+  const player = await linkOf(page, '#line a');
+  if (player.href !== 'player.html' || !player.served) fail(`no link to the module player: ${JSON.stringify(player)}`);
   await sleep(1000);
   const before = await page.evaluate('({ frames: morvexTest.frames, pcm: morvexTest.pcm().length })');
   if (before.frames !== 0 || before.pcm !== 0) fail(`the show ran before the click: ${JSON.stringify(before)}`);
-  console.log('page: canvas 1280x960 in the middle, pixelated, black beside it; nothing runs before the click');
+  console.log('page: canvas 1280x960 in the middle, pixelated, black beside it, a link to the player; nothing runs ' +
+    'before the click');
 }
 
 async function checkPicture(page) {

@@ -508,7 +508,7 @@
     }
     show($('file'), item.name + (status.paused ? ' (paused)' : ''));
     const entry = `${String(status.entry + 1).padStart(3, '0')}/${String(status.entries).padStart(3, '0')}`;
-    show($('where'), `entry ${entry} line ${String(status.line).padStart(2, '0')}   ` +
+    show($('where'), `entry ${entry} \u00b7 line ${String(status.line).padStart(2, '0')} \u00b7 ` +
       `${clock(status.tick)} / ${clock(status.endTick)}`);
     show($('pause'), status.paused ? 'Play' : 'Pause');
     for (let v = 0; v < Voices; ++v) {
