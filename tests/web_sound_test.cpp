@@ -7,24 +7,16 @@
 #include "platform/sound_device.h"
 #include "stream/stream_state.h"
 #include "stream/wave_streamer.h"
+#include "tests/support/web_check.h"
 
 #include <emscripten.h>
 
-#include <cstdio>
 #include <cstring>
 
 EM_JS(void, DevicePlay, (uint32_t frames), { Module['page'].devicePlay(frames); });
 EM_JS(uint32_t, DeviceByte, (uint32_t offset), { return Module['page'].buffer[offset]; });
 
 namespace {
-
-int failures = 0;
-
-void Check(bool condition, const char* what) {
-    if (condition) return;
-    std::printf("FAILED: %s\n", what);
-    ++failures;
-}
 
 // Each block rendered is filled with its number, from 1.
 uint8_t blocks;
@@ -98,6 +90,5 @@ void WrappedLockReachesTheDevice() {
 int main() {
     RefillsEachQuarterPlayed();
     WrappedLockReachesTheDevice();
-    std::printf("%s\n", failures == 0 ? "web sound: passed" : "web sound: FAILED");
-    return failures;
+    return WebTestEnd("web sound");
 }

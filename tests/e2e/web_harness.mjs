@@ -2,6 +2,7 @@
 // headless Chromium with every error of the page kept, and waiting on and reading from the page.
 import { Browser } from './cdp_pipe.mjs';
 import { spawn } from 'node:child_process';
+import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -38,6 +39,36 @@ export function launch(work) {
       errors.push(message.params.args.map((arg) => arg.value ?? arg.description).join(' '));
   });
   return { browser, errors };
+}
+
+// Runs `body` as the test named `label`, within `boundMs` should the browser stop answering. The
+// browser and the server that body puts in `held` are ended after it; a failure is printed with
+// the browser's last words and sets the exit code; `work` is removed when the test passed and kept
+// to look at when not.
+export async function runTest(label, work, boundMs, body) {
+  const held = { server: null, browser: null };
+  const watchdog = setTimeout(() => {
+    console.error(`${label}: FAILED: not done within ${boundMs} ms; kept ${work}`);
+    if (held.browser) held.browser.child.kill('SIGKILL');
+    if (held.server) held.server.kill();
+    process.exit(1);
+  }, boundMs);
+  watchdog.unref();
+  let passed = false;
+  try {
+    await body(held);
+    passed = true;
+  } catch (error) {
+    console.error(`${label}: FAILED: ${error.message}`);
+    if (held.browser) console.error(held.browser.stderr.split('\n').slice(-10).join('\n'));
+    process.exitCode = 1;
+  } finally {
+    if (held.browser) await held.browser.close();
+    if (held.server) held.server.kill();
+    if (passed) rmSync(work, { recursive: true, force: true });
+    else console.error(`${label}: kept ${work}`);
+  }
+  if (passed) console.log(`${label}: passed`);
 }
 
 // Milliseconds until `expression` holds in the page, polled every 20 ms for up to `boundMs`.

@@ -6,9 +6,11 @@
 // goes on; dm2play's keys act. It prints the figures it measured.
 // Usage: node web_player.mjs SITE_DIR MODULE SECOND_MODULE DM2RENDER DM2INFO
 import { Page } from './cdp_pipe.mjs';
-import { bytesOf, fail, firstDifference, holdPage, launch, linkOf, serve, sleep, waitFor, wavSamples } from './web_harness.mjs';
+import {
+  bytesOf, fail, firstDifference, holdPage, launch, linkOf, runTest, serve, sleep, waitFor, wavSamples,
+} from './web_harness.mjs';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join, resolve } from 'node:path';
 
@@ -43,17 +45,8 @@ const second = basename(secondFile);
 const work = mkdtempSync(join(tmpdir(), 'morvex-player.'));
 const served = join(work, 'site');
 const downloads = join(work, 'downloads');
-let server = null;
 let browser = null;
-let passed = false;
-
-const watchdog = setTimeout(() => {
-  console.error(`web player e2e: FAILED: not done within ${WholeBoundMs} ms; kept ${work}`);
-  if (browser) browser.child.kill('SIGKILL');
-  if (server) server.kill();
-  process.exit(1);
-}, WholeBoundMs);
-watchdog.unref();
+let port = 0;
 
 // The site's files and, beside them, the modules the pages are given: two good ones, a file that
 // is not a module and a module cut short.
@@ -276,12 +269,14 @@ async function checkList() {
   await page.send('Page.close');
 }
 
-let port;
-try {
+await runTest('web player e2e', work, WholeBoundMs, async (held) => {
   makeSite();
-  ({ server, port } = await serve(served));
-  let errors;
-  ({ browser, errors } = launch(work));
+  const serving = await serve(served);
+  held.server = serving.server;
+  port = serving.port;
+  const launched = launch(work);
+  browser = held.browser = launched.browser;
+  const errors = launched.errors;
   const { page, fps, cpu, delay } = await checkPlaying();
   await checkSaving(page);
   await checkList();
@@ -292,15 +287,4 @@ try {
     `${fps.refreshes} refreshes); Chromium's CPU while playing ${(100 * cpu).toFixed(0)}% of one core; ` +
     `first sound ${delay.toFixed(0)} ms after the click`);
   if (fps.frames < fps.refreshes * 0.9) fail('the page draws fewer frames than the display refreshes');
-  passed = true;
-} catch (error) {
-  console.error(`web player e2e: FAILED: ${error.message}`);
-  if (browser) console.error(browser.stderr.split('\n').slice(-10).join('\n'));
-  process.exitCode = 1;
-} finally {
-  if (browser) await browser.close();
-  if (server) server.kill();
-  if (passed) rmSync(work, { recursive: true, force: true });
-  else console.error(`web player e2e: kept ${work}`);
-}
-if (passed) console.log('web player e2e: passed');
+});

@@ -7,9 +7,11 @@
 // Usage: node web_show.mjs SITE_DIR SHOW_PROBE PICTURE DM2RENDER
 import { Page } from './cdp_pipe.mjs';
 import { decodePng } from './png_decode.mjs';
-import { bytesOf, fail, firstDifference, holdPage, launch, linkOf, serve, sleep, waitFor, wavSamples } from './web_harness.mjs';
+import {
+  bytesOf, fail, firstDifference, holdPage, launch, linkOf, runTest, serve, sleep, waitFor, wavSamples,
+} from './web_harness.mjs';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -41,17 +43,6 @@ const HoldMs = 300;             // the page's thread held busy in the middle of 
 const WholeBoundMs = 240000;    // the whole test, should the browser stop answering
 
 const work = mkdtempSync(join(tmpdir(), 'morvex-web.'));
-let server = null;
-let browser = null;
-let passed = false;
-
-const watchdog = setTimeout(() => {
-  console.error(`web e2e: FAILED: not done within ${WholeBoundMs} ms; kept ${work}`);
-  if (browser) browser.child.kill('SIGKILL');
-  if (server) server.kill();
-  process.exit(1);
-}, WholeBoundMs);
-watchdog.unref();
 
 async function checkPageBeforeStart(page) {
   const layout = await page.evaluate(`(() => {
@@ -223,13 +214,13 @@ async function checkEscape(page) {
   console.log('started again');
 }
 
-try {
+await runTest('web e2e', work, WholeBoundMs, async (held) => {
   execFileSync(dm2render, ['--embedded', '--seconds', '40', '-o', join(work, 'rendering.wav')], { stdio: 'ignore' });
-  let port;
-  ({ server, port } = await serve(siteDir));
+  const { server, port } = await serve(siteDir);
+  held.server = server;
   // Whatever the page throws or reports as an error is a fault.
-  let errors;
-  ({ browser, errors } = launch(work));
+  const { browser, errors } = launch(work);
+  held.browser = browser;
   const page = await Page.open(browser, null);
   await page.send('Emulation.setDeviceMetricsOverride', { ...Viewport, deviceScaleFactor: 1, mobile: false });
   await page.navigate(`http://127.0.0.1:${port}/?test`);
@@ -251,15 +242,4 @@ try {
   await checkEscape(page);
   if (errors.length > 0) fail(`the page reported errors: ${errors.join('; ')}`);
   console.log(`figures: ${fps.toFixed(1)} frames a second; first sound ${delay.toFixed(0)} ms after the click`);
-  passed = true;
-} catch (error) {
-  console.error(`web e2e: FAILED: ${error.message}`);
-  if (browser) console.error(browser.stderr.split('\n').slice(-10).join('\n'));
-  process.exitCode = 1;
-} finally {
-  if (browser) await browser.close();
-  if (server) server.kill();
-  if (passed) rmSync(work, { recursive: true, force: true });
-  else console.error(`web e2e: kept ${work}`);
-}
-if (passed) console.log('web e2e: passed');
+});
