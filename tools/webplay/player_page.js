@@ -19,6 +19,7 @@
   // The keys of dm2play, as the core numbers them (PlayKeyAction).
   const Action = { Pause: 0, Mute: 1, Solo: 2, Back: 5, Forward: 6 };
   const Lines = 20; // of refusals kept on the page
+  const HearPrompt = 'Click or press a key to hear it.';
 
   const $ = (id) => document.getElementById(id);
   const encoder = new TextEncoder();
@@ -90,6 +91,10 @@
       state.ready = Promise.reject(new Error(`no sound output here: ${error.message}`));
       return state.ready;
     }
+    // A page may make its sound only after a click or a key: files dropped first wait for one.
+    state.audio.onstatechange = () => {
+      if (state.audio.state === 'running' && $('prompt').textContent === HearPrompt) prompt('');
+    };
     state.ready = (async () => {
       if (!state.audio.audioWorklet)
         throw new Error('this browser gives the page no audio worklet (it needs https, or this computer)');
@@ -247,6 +252,7 @@
       }
       state.at = i;
       state.status = answer.status;
+      if (state.audio.state !== 'running') prompt(HearPrompt);
       state.pcm = [];
       state.scopes.forEach((scope) => scope.fill(0));
       $('info').textContent = '';
