@@ -46,10 +46,11 @@
     scopeAt: 0,
     levels: new Array(Voices).fill(0),
     canvases: [],
+    changed: true,    // the voices are to be drawn again
     saving: 0,        // the serial of the song being saved
     savingName: '',
     pcm: [],
-    frames: 0,
+    frames: 0,        // times the voices were drawn
     clickAt: 0,
     soundAt: 0,
   };
@@ -126,6 +127,7 @@
     }
     if (message.serial !== state.serial) return;
     if (message.type === 'report') {
+      if (message.played > 0 || !sameStatus(state.status, message.status)) state.changed = true;
       state.status = message.status;
       for (let v = 0; v < Voices; ++v) {
         const share = meter(message.status.peaks[v]);
@@ -139,6 +141,10 @@
     } else if (message.type === 'ended') {
       play(state.at + 1, 1);
     }
+  }
+
+  function sameStatus(a, b) {
+    return a !== null && ['tick', 'endTick', 'muted', 'solo', 'paused', 'ended'].every((field) => a[field] === b[field]);
   }
 
   function fromWorker(message) {
@@ -254,7 +260,7 @@
       state.status = answer.status;
       if (state.audio.state !== 'running') prompt(HearPrompt);
       state.pcm = [];
-      state.scopes.forEach((scope) => scope.fill(0));
+      clearVoices();
       $('info').textContent = '';
       state.worker.postMessage({ type: 'info', serial: answer.serial, module: module.slice(0), name: encoder.encode(item.name) });
       showList();
@@ -264,6 +270,7 @@
     state.node.port.postMessage({ type: 'stop' });
     state.serial += 1;
     state.status = null;
+    clearVoices();
     state.started = false;
     showList();
     prompt(state.list.some((item) => !item.refused) ? 'The end of the list: play it again with space.' :
@@ -438,6 +445,11 @@
     }
   }
 
+  function clearVoices() {
+    state.scopes.forEach((scope) => scope.fill(0));
+    state.changed = true;
+  }
+
   function makeVoices() {
     for (let v = 0; v < Voices; ++v) {
       const box = document.createElement('div');
@@ -523,18 +535,23 @@
     }
   }
 
+  // The voices are drawn again only while something in them moves: an idle page costs nothing.
   function draw() {
     const status = state.status;
     const heard = status ? (status.solo !== 0 ? status.solo : 15) & ~status.muted : 15;
-    for (let v = 0; v < Voices; ++v) drawVoice(v, ((heard >> v) & 1) === 1);
+    if (state.changed || state.levels.some((level) => level > 0)) {
+      state.changed = false;
+      for (let v = 0; v < Voices; ++v) drawVoice(v, ((heard >> v) & 1) === 1);
+      ++state.frames;
+    }
     drawStatus();
-    ++state.frames;
     requestAnimationFrame(draw);
   }
 
   // --- the address: ?url= (any number), ?amiga=, ?led
 
   makeVoices();
+  window.addEventListener('resize', () => { state.changed = true; });
   if (address.has('amiga')) {
     const model = address.get('amiga');
     if (Array.from($('amiga').options).some((option) => option.value === model)) state.model = model;
