@@ -81,14 +81,11 @@ export async function waitFor(page, expression, boundMs, what) {
   }
 }
 
-// The bytes of a typed array in the page, through base64.
+// The bytes of a typed array in the page, through base64. The browser's own encoder holds the
+// page's thread for a millisecond where a script's would take twenty, so that a test that copies
+// frames out of the page does not itself hold up the page's sound.
 export async function bytesOf(page, expression) {
-  const base64 = await page.evaluate(`(() => {
-    const bytes = new Uint8Array((${expression}).buffer);
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return btoa(text);
-  })()`);
+  const base64 = await page.evaluate(`new Uint8Array((${expression}).buffer).toBase64()`);
   return Buffer.from(base64, 'base64');
 }
 

@@ -34,8 +34,9 @@ const { browser } = launch(work);
 // True when a hold of `ms` leaves what the device played as dm2render renders it.
 async function survives(ms) {
   const page = await Page.open(browser, null);
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 800, height: 600, deviceScaleFactor: 1, mobile: false });
   await page.navigate(`http://127.0.0.1:${port}/?test`);
-  await page.click(300, 300);
+  await page.click(400, 100);
   await waitFor(page, `morvexTest.pcm().length >= ${2 * MusicFrames}`, 20000, 'no music');
   await waitFor(page, `(morvexTest.pcm().length / 2) % ${QuarterFrames} >= ${QuarterFrames - BeforeQuarterEnds}`,
     1000, 'no moment before the end of a quarter');

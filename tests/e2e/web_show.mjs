@@ -39,6 +39,7 @@ const EndBoundMs = 3000;        // from Escape to the offer to start again
 const StartBoundMs = 20000;     // from the click to the first frame
 const StillMs = 200;            // without a frame: the picture stands still
 const HoldMs = 300;             // the page's thread held busy in the middle of the music
+const HoldAtSeconds = 2;
 
 const WholeBoundMs = 240000;    // the whole test, should the browser stop answering
 
@@ -174,6 +175,7 @@ function checkSound(pcm) {
 // A long script or layout holds the page's one thread: the music written ahead plays on meanwhile,
 // which checkSound finds sample for sample.
 async function holdInTheMusic(page) {
+  await waitFor(page, `morvexTest.pcm().length >= ${HoldAtSeconds * Rate * 2}`, StartBoundMs, 'no music');
   const at = (await page.evaluate('morvexTest.pcm().length')) / 2 / Rate;
   if (at < 1 || at > MusicSeconds - 2) fail(`the hold would not lie inside the music compared (at ${at.toFixed(1)} s)`);
   await holdPage(page, HoldMs);
@@ -229,8 +231,8 @@ await runTest('web e2e', work, WholeBoundMs, async (held) => {
   await page.click(Viewport.width / 2, Viewport.height / 2);
   const firstFrame = await waitFor(page, 'morvexTest.frames > 0', StartBoundMs, 'no frame after the click');
   console.log(`first frame ${firstFrame} ms after the click`);
-  await checkPicture(page);
   await holdInTheMusic(page);
+  await checkPicture(page);
   await checkScaling(page);
   const fps = await checkPacing(page);
   await checkHidden(browser, page);
