@@ -89,7 +89,7 @@ std::string TableOf(int count, const std::string& end) {
 
 const BadSource BadSources[] = {
     {"unknown statement", "wave x\n" + Source(),
-     "t.src:1: unknown statement 'wave' (waveform, sample, arpeggio, instrument, block, track)"},
+     "t.src:1: unknown statement 'wave' (waveform, sample, data, arpeggio, instrument, block, track, code, file)"},
     {"unknown shape", "waveform x round length=32\n" + Source(),
      "t.src:1: unknown waveform shape 'round' (sine, triangle, saw, square, pulse, harmonics, bytes)"},
     {"waveform too long", "waveform x saw length=258\n" + Source(),
