@@ -293,27 +293,34 @@ struct Decompiler {
         }
     }
 
+    // Why a note is written as its number, for a comment.
+    static std::string NoteNumberReason(uint8_t note) {
+        if (note <= LastNamedNote) return NoteName(note) + ", which a transpose or an arpeggio takes past C-0 to B-5";
+        return note <= LastPeriodIndex ? "past B-5, plays as B-5" : "past the period table";
+    }
+
     std::string Line(uint32_t block, uint32_t line, size_t width) const {
         const size_t at = BlockBytes * block + LineBytes * line;
         const uint8_t note = Byte(parts.blocks, at), instrument = Byte(parts.blocks, at + 1);
         const uint8_t command = Byte(parts.blocks, at + 2), value = Byte(parts.blocks, at + 3);
-        std::string noteWord = "---";
-        if (note != 0)
-            noteWord = note <= LastNamedNote && numberNotes.count(block * LinesPerBlock + line) == 0
-                           ? NoteName(note)
-                           : std::to_string(note);
+        const bool named = note <= LastNamedNote && numberNotes.count(block * LinesPerBlock + line) == 0;
+        const std::string noteWord = note == 0 ? "---" : named ? NoteName(note) : std::to_string(note);
         std::string instrumentWord = "--";
         if (instrument != 0)
             instrumentWord = note != 0 && instrument <= instrumentNames.size() ? instrumentNames[instrument - 1]
                                                                                : std::to_string(instrument);
         std::string words =
             "  " + noteWord + std::string(5 - std::min<size_t>(noteWord.size(), 4), ' ') + instrumentWord;
-        if (command == 0 && value == 0) return words + "\n";
-        words += std::string(width + 2 - std::min(instrumentWord.size(), width), ' ');
-        const std::string commandWords = CommandWords(command, value, static_cast<uint32_t>(arpeggioNames.size()));
-        if (!commandWords.empty()) return words + commandWords + "\n";
-        return words + std::to_string(command) + " " + std::to_string(value) + "  # " + CommandEffect(command, value) +
-               "\n";
+        std::vector<std::string> notes;
+        if (!named) notes.push_back(NoteNumberReason(note));
+        if (command != 0 || value != 0) {
+            words += std::string(width + 2 - std::min(instrumentWord.size(), width), ' ');
+            const std::string commandWords = CommandWords(command, value, static_cast<uint32_t>(arpeggioNames.size()));
+            words += commandWords.empty() ? std::to_string(command) + " " + std::to_string(value) : commandWords;
+            if (commandWords.empty()) notes.push_back(CommandEffect(command, value));
+        }
+        for (size_t k = 0; k < notes.size(); ++k) words += (k == 0 ? "  # " : "; ") + notes[k];
+        return words + "\n";
     }
 
     void BlockStatements() {
