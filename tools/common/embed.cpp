@@ -64,12 +64,9 @@ int main(int argc, char** argv) {
         text << (i % 24 == 0 ? "\n    " : " ") << unsigned(static_cast<unsigned char>(bytes[i])) << ',';
     text << "\n};\nconst uint32_t " << symbol << "Bytes = " << count << ";\n";
 
-    OutputFile out;
     const std::string source = text.str();
-    if (!OutputOpen(out, output, error) || !OutputWrite(out, source.data(), source.size()) ||
-        !OutputCommit(out, error)) {
-        OutputDiscard(out);
-        std::cerr << "embed: " << (error.empty() ? OutputWriteError(out) : error) << '\n';
+    if (!OutputWholeFile(output, source.data(), source.size(), error)) {
+        std::cerr << "embed: " << error << '\n';
         return 1;
     }
     return 0;
