@@ -59,14 +59,8 @@ std::vector<std::string> About(const std::string& path, size_t bytes) {
 }
 
 bool WriteOutput(const std::string& path, const std::string& text) {
-    OutputFile out;
     std::string error;
-    if (!OutputOpen(out, path, error)) {
-        std::cerr << "dm2decompile: " << error << '\n';
-        return false;
-    }
-    OutputWrite(out, text.data(), text.size());
-    if (!OutputCommit(out, error)) {
+    if (!OutputWholeFile(path, text.data(), text.size(), error)) {
         std::cerr << "dm2decompile: " << error << '\n';
         return false;
     }
