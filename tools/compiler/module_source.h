@@ -117,6 +117,7 @@ struct SourceLayout {
     std::vector<uint16_t> instrumentOffsets;  // empty unless given
     int instrumentOffsetsLine = 0;
     std::vector<uint8_t> spareSampleTable;  // empty unless given
+    int spareSampleTableLine = 0;
     std::optional<uint32_t> blockBytes;
     int blockBytesLine = 0;
     std::optional<uint32_t> waveformBytes;

@@ -1,6 +1,7 @@
 #include "tools/compiler/source_parser.h"
 
 #include "replayer/module_format.h"
+#include "tools/compiler/layout_statements.h"
 #include "tools/compiler/note_names.h"
 #include "tools/compiler/sound_shapes.h"
 #include "tools/compiler/source_words.h"
@@ -18,7 +19,6 @@ constexpr uint32_t LinesPerBlock = BlockBytes / LineBytes;
 constexpr uint32_t EntryCount = LastEntryIndex / EntryBytes + 1;
 constexpr int32_t SoundByteMin = -128;  // waveforms, samples and data: signed sound
 constexpr int32_t SoundByteMax = 127;
-constexpr int32_t FileByteMax = 255;  // code and instrument records: the file's bytes as they are
 constexpr int64_t MaxFileNumber = 0xFFFFFFFF;
 
 struct CommandName {
@@ -133,21 +133,6 @@ void AddSample(Parser& p, int line, SourceSample sample) {
 void AddData(Parser& p, int line, std::vector<int8_t> bytes) {
     if (bytes.empty()) return SourceError(p.diagnostics, line, "data holds at least one byte");
     p.source.samples.push_back(SourceSample{"", line, false, 0, 0, std::move(bytes)});
-}
-
-void AddCode(Parser& p, int line, std::vector<uint8_t> bytes) {
-    if (p.source.layout.codeLine != 0)
-        return SourceError(p.diagnostics, line,
-                           "the code is already given at line " + std::to_string(p.source.layout.codeLine));
-    if (bytes.size() != TagOffsetAfterCode)
-        return SourceError(p.diagnostics, line,
-                           "the code before the tag holds " + std::to_string(TagOffsetAfterCode) + " bytes, not " +
-                               std::to_string(bytes.size()));
-    if (std::equal(ModuleTag, ModuleTag + sizeof ModuleTag, bytes.begin()))
-        return SourceError(p.diagnostics, line,
-                           "the code cannot begin with the tag .FNL: the module would be read from its first byte");
-    p.source.layout.code = std::move(bytes);
-    p.source.layout.codeLine = line;
 }
 
 // A statement whose bytes follow on the lines up to its "end".
@@ -377,39 +362,6 @@ void ParseTrackLine(Parser& p, const Tokens& t, SourceTrack& track) {
     track.entries.push_back(entry);
 }
 
-// "file KEY=VALUE ...": the parts of a file's layout that its items leave open.
-void ParseFile(Parser& p, const Tokens& t) {
-    if (t.size() < 2) return p.Error("expected: file KEY=VALUE ...");
-    SourceLayout& layout = p.source.layout;
-    Options options(p, t, 1);
-    const auto once = [&p](int& given) {
-        if (given != 0) p.Error("the file's layout gives this already at line " + std::to_string(given));
-        given = p.line;
-    };
-    if (const auto offsets = options.List("offsets", 0, 0xFFFF)) {
-        once(layout.instrumentOffsetsLine);
-        if (offsets->size() != InstrumentOffsetTableBytes / 2)
-            p.Error("offsets= lists the 128 instrument offsets, not " + std::to_string(offsets->size()));
-        layout.instrumentOffsets.assign(offsets->begin(), offsets->end());
-    }
-    if (const auto spare = options.List("spare", 0, FileByteMax)) {
-        if (!layout.spareSampleTable.empty()) p.Error("the file's layout gives spare= twice");
-        if (spare->size() != SampleTableBytes)
-            p.Error("spare= lists the 32 bytes between the sample lengths and offsets, not " +
-                    std::to_string(spare->size()));
-        layout.spareSampleTable.assign(spare->begin(), spare->end());
-    }
-    if (options.Find("blocks") != nullptr) {
-        once(layout.blockBytesLine);
-        layout.blockBytes = options.Get("blocks", 0, BlockCount * BlockBytes, 0, " bytes");
-    }
-    if (options.Find("waveforms") != nullptr) {
-        once(layout.waveformBytesLine);
-        layout.waveformBytes = options.Get("waveforms", 0, WaveformCount * WaveformBytes, 0, " bytes");
-    }
-    options.ReportUnknown();
-}
-
 // The statement being filled in by the lines up to its "end".
 // Broken: a statement whose first line was in error; its lines up to "end" are skipped, so that
 // one mistake gives one message.
@@ -458,13 +410,13 @@ void Begin(Parser& p, const Tokens& t, State& s) {
     if (keyword == "sample") return ParseSample(p, t);
     if (keyword == "data" || keyword == "code") {
         if (t.size() < 3 || t[1] != "bytes") return p.Error("expected: " + keyword + " bytes V ...");
-        const std::vector<uint8_t> bytes =
-            p.ByteList(t, 2, keyword == "code" ? 0 : SoundByteMin, keyword == "code" ? FileByteMax : SoundByteMax);
+        const ByteStatement kind = keyword == "code" ? ByteStatement::Code : ByteStatement::Data;
+        std::vector<uint8_t> bytes = p.ByteList(t, 2, ByteMin(kind), ByteMax(kind));
         if (p.diagnostics.errors.size() != s.errorsAtOpen) return;
-        return keyword == "code" ? AddCode(p, p.line, bytes) : AddData(p, p.line, Signed(bytes));
+        return AddByteStatement(p, ByteBody{kind, "", p.line, std::move(bytes)});
     }
     if (keyword == "arpeggio") return ParseArpeggio(p, t);
-    if (keyword == "file") return ParseFile(p, t);
+    if (keyword == "file") return ParseFileStatement(p, t);
     if (keyword == "instrument") {
         const bool synth = t.size() == 3 && t[2] == "synth";
         const bool sample = t.size() == 4 && t[2] == "sample";

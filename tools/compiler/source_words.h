@@ -13,6 +13,10 @@
 
 using Tokens = std::vector<std::string>;
 
+// The largest byte of the player code and of instrument records, which are given as the file holds
+// them; the bytes of sounds are signed, -128 to 127.
+inline constexpr int32_t FileByteMax = 255;
+
 // The words of a line, its comment left out: a comment starts with a '#' at the start of a word
 // (the '#' of a sharp, C#3, is part of its note).
 Tokens SplitWords(const std::string& line);

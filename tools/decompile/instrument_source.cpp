@@ -180,6 +180,8 @@ std::string DescribeInstrument(const InstrumentRecord& record, const SourceInstr
         text += words <= 1 ? " once"
                            : ", then repeats " + std::to_string(2 * words) + " bytes from byte " +
                                  std::to_string(Word(record, SlotRepeatStart));
+    } else if (source.tableLine == 0) {
+        text = "a sound table given as its bytes, length word " + std::to_string(Word(record, SlotLength));
     } else {
         text = std::to_string(2 * Word(record, SlotLength)) + "-byte cycles";
         std::vector<std::string> waves;

@@ -2,7 +2,7 @@
 
 #include "replayer/module_loader.h"
 #include "tools/compiler/held_notes.h"
-#include "tools/compiler/note_names.h"
+#include "tools/decompile/block_lines.h"
 #include "tools/decompile/instrument_source.h"
 #include "tools/decompile/module_reading.h"
 #include "tools/decompile/song_use.h"
@@ -238,89 +238,12 @@ struct Decompiler {
         });
     }
 
-    std::string CommandWords(uint8_t command, uint8_t value, uint32_t arpeggios) const {
-        switch (command) {
-            case 0:
-                return "";
-            case CommandSpeed:
-                if (value + 1u < 16) return "speed " + std::to_string(value + 1);
-                break;
-            case CommandBendUp:
-                return "bendup " + std::to_string(value);
-            case CommandBendDown:
-                return "benddown " + std::to_string(value);
-            case CommandSlide:
-                return "slide " + std::to_string(value);
-            case CommandVolumeCap:
-                if (value < 64) return "cap " + std::to_string(value);
-                break;
-            case CommandVolume:
-                if (value < 64) return "volume " + std::to_string(value);
-                break;
-            case CommandArpeggio:
-                if (value < arpeggios) return "arp " + arpeggioNames[value];
-                break;
-            default:
-                break;
-        }
-        return "";
-    }
-
-    // What a command the language has no word for does, for a comment.
-    std::string CommandEffect(uint8_t command, uint8_t value) const {
-        if (command == 0) return "no command: the value is not read";
-        const uint8_t table = value & (ArpeggioTableCount - 1);
-        const uint8_t level = value & 63;
-        switch ((command - 1) & (CommandCount - 1)) {
-            case CommandSpeed - 1:
-                return ((value + 1) & 15) == 0 ? "acts as speed: 256 ticks a line"
-                                               : "acts as speed " + std::to_string((value + 1) & 15);
-            case CommandNone - 1:
-                return "does nothing";
-            case CommandBendUp - 1:
-                return "acts as bendup " + std::to_string(value);
-            case CommandBendDown - 1:
-                return "acts as benddown " + std::to_string(value);
-            case CommandSlide - 1:
-                return "acts as slide " + std::to_string(value);
-            case CommandVolumeCap - 1:
-                return "acts as cap " + std::to_string(level);
-            case CommandVolume - 1:
-                return "acts as volume " + std::to_string(level);
-            default:
-                return "acts as arp " +
-                       (table < arpeggioNames.size() ? arpeggioNames[table] : "table " + std::to_string(table));
-        }
-    }
-
-    // Why a note is written as its number, for a comment.
-    static std::string NoteNumberReason(uint8_t note) {
-        if (note <= LastNamedNote) return NoteName(note) + ", which a transpose or an arpeggio takes past C-0 to B-5";
-        return note <= LastPeriodIndex ? "past B-5, plays as B-5" : "past the period table";
-    }
-
     std::string Line(uint32_t block, uint32_t line, size_t width) const {
         const size_t at = BlockBytes * block + LineBytes * line;
-        const uint8_t note = Byte(parts.blocks, at), instrument = Byte(parts.blocks, at + 1);
-        const uint8_t command = Byte(parts.blocks, at + 2), value = Byte(parts.blocks, at + 3);
-        const bool named = note <= LastNamedNote && numberNotes.count(block * LinesPerBlock + line) == 0;
-        const std::string noteWord = note == 0 ? "---" : named ? NoteName(note) : std::to_string(note);
-        std::string instrumentWord = "--";
-        if (instrument != 0)
-            instrumentWord = note != 0 && instrument <= instrumentNames.size() ? instrumentNames[instrument - 1]
-                                                                               : std::to_string(instrument);
-        std::string words =
-            "  " + noteWord + std::string(5 - std::min<size_t>(noteWord.size(), 4), ' ') + instrumentWord;
-        std::vector<std::string> notes;
-        if (!named) notes.push_back(NoteNumberReason(note));
-        if (command != 0 || value != 0) {
-            words += std::string(width + 2 - std::min(instrumentWord.size(), width), ' ');
-            const std::string commandWords = CommandWords(command, value, static_cast<uint32_t>(arpeggioNames.size()));
-            words += commandWords.empty() ? std::to_string(command) + " " + std::to_string(value) : commandWords;
-            if (commandWords.empty()) notes.push_back(CommandEffect(command, value));
-        }
-        for (size_t k = 0; k < notes.size(); ++k) words += (k == 0 ? "  # " : "; ") + notes[k];
-        return words + "\n";
+        const uint8_t bytes[LineBytes] = {Byte(parts.blocks, at), Byte(parts.blocks, at + 1),
+                                          Byte(parts.blocks, at + 2), Byte(parts.blocks, at + 3)};
+        const LineNames lineNames{instrumentNames, arpeggioNames, width};
+        return BlockLine(bytes, numberNotes.count(block * LinesPerBlock + line) != 0, lineNames);
     }
 
     void BlockStatements() {
