@@ -2,6 +2,7 @@
 // the source says what it can in the language's own words.
 
 #include "tools/decompile/module_decompiler.h"
+#include "tools/decompile/waveform_shapes.h"
 
 #include "assets/embedded.h"
 #include "paula/block_render.h"
@@ -12,6 +13,7 @@
 #include "tests/fixtures/random_module.h"
 #include "tests/fixtures/whole_file.h"
 #include "tools/compiler/module_compiler.h"
+#include "tools/compiler/sound_shapes.h"
 #include "tools/render/song_length.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +108,39 @@ TEST(ModuleDecompiler, TheExampleSongComesBackInTheLanguagesWords) {
     EXPECT_LT(text.find("block block4"), text.find("block block3"));
     for (const char* raw : {"\n  bytes ", "\nfile ", " at=", "\ndata "})
         EXPECT_EQ(text.find(raw), std::string::npos) << raw;
+}
+
+std::vector<int8_t> InWaveform(std::vector<int8_t> cycle) {
+    cycle.resize(WaveformBytes, 0);
+    return cycle;
+}
+
+TEST(WaveformShapes, EachShapeIsFoundFromItsBytesAndNothingElseIs) {
+    const std::pair<std::vector<int8_t>, std::string> shapes[] = {
+        {MakeWave(WaveShape::Saw, 64, 127, 0), "saw length=64"},
+        {MakeWave(WaveShape::Square, 32, 110, 0), "square length=32 amp=110"},
+        {MakeWave(WaveShape::Pulse, 32, 110, 12), "pulse length=32 width=12 amp=110"},
+        {MakeWave(WaveShape::Triangle, 32, 127, 0), "triangle length=32"},
+        {MakeWave(WaveShape::Sine, 32, 90, 0), "sine length=32 amp=90"},
+        // Mostly zeros, which end before the cycle does.
+        {MakeWave(WaveShape::Sine, 256, 1, 0), "sine length=256 amp=1"},
+        {MakeHarmonics(64, {100, 50, 30, 18, 10}, 127), "harmonics length=64 weights=100,50,30,18,10"},
+        {MakeHarmonics(32, {100, 0, 55, 0, 30, 0, 15}, 127), "harmonics length=32 weights=100,0,55,0,30,0,15"},
+    };
+    for (const auto& [cycle, words] : shapes) {
+        const auto found = FindWaveformShape(InWaveform(cycle), 0);
+        ASSERT_TRUE(found) << words;
+        EXPECT_EQ(found->words, words);
+        EXPECT_EQ(found->length, cycle.size()) << words;
+    }
+    std::vector<int8_t> drawn = MakeWave(WaveShape::Saw, 32, 127, 0);
+    drawn[7] += 1;
+    const std::pair<std::vector<int8_t>, uint32_t> others[] = {
+        {drawn, 0},
+        {{}, 0},                                        // all zero
+        {MakeWave(WaveShape::Square, 32, 100, 0), 64},  // followed by zeros, it cannot be 64 bytes of a square
+    };
+    for (const auto& [cycle, least] : others) EXPECT_FALSE(FindWaveformShape(InWaveform(cycle), least));
 }
 
 // Tables and areas a module may hold beyond what its song uses.

@@ -58,15 +58,6 @@ std::vector<std::string> About(const std::string& path, size_t bytes) {
                 : "The song does not come back to a line it has played within " + Seconds(song.endTick) + "."};
 }
 
-bool WriteOutput(const std::string& path, const std::string& text) {
-    std::string error;
-    if (!OutputWholeFile(path, text.data(), text.size(), error)) {
-        std::cerr << "dm2decompile: " << error << '\n';
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,5 +82,9 @@ int main(int argc, char** argv) {
                   << ": the source made does not compile back into the same module (a fault of dm2decompile)\n";
         return 1;
     }
-    return WriteOutput(output, text) ? 0 : 1;
+    if (!OutputWholeFile(output, text.data(), text.size(), error)) {
+        std::cerr << "dm2decompile: " << error << '\n';
+        return 1;
+    }
+    return 0;
 }
