@@ -46,7 +46,7 @@ echo "== Debian package"
 mv "$work/morvex_${version}-1_$arch.deb" "$out/"
 
 echo "== Windows"
-(cd "$src" && cmake --preset win32 && cmake --build --preset win32 -j "$jobs")
+(cd "$src" && cmake --preset win32 -DMORVEX_BUILD_TESTS=OFF && cmake --build --preset win32 -j "$jobs")
 windows=$work/windows
 mkdir "$windows"
 cp "$src/build/win32/platform/win32/morvex.exe" "$windows/"
@@ -57,7 +57,7 @@ zip_folder "$windows" "$out/$name-windows-x86.zip"
 
 echo "== web"
 # Its data are made by the native tools the Windows build made for itself.
-(cd "$src" && cmake --preset web -DMORVEX_HOST_TOOLS="$src/build/win32/host-tools" &&
+(cd "$src" && cmake --preset web -DMORVEX_BUILD_TESTS=OFF -DMORVEX_HOST_TOOLS="$src/build/win32/host-tools" &&
   cmake --build --preset web -j "$jobs")
 zip_folder "$src/build/web/site" "$out/$name-web.zip"
 
