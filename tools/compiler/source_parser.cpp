@@ -1,6 +1,7 @@
 #include "tools/compiler/source_parser.h"
 
 #include "replayer/module_format.h"
+#include "tools/compiler/language_limits.h"
 #include "tools/compiler/layout_statements.h"
 #include "tools/compiler/note_names.h"
 #include "tools/compiler/sound_shapes.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t MaxSampleBytes = 65534;  // repeat starts are 16-bit byte offsets
 constexpr uint32_t MaxAmp = 127;
 constexpr uint32_t MaxHz = 20000;
 constexpr uint32_t LinesPerBlock = BlockBytes / LineBytes;
@@ -83,20 +83,20 @@ std::vector<int8_t> ParseSampleShape(Parser& p, const Tokens& t) {
     std::vector<int8_t> bytes;
     if (shape == "drum") {
         DrumShape drum{};
-        drum.length = options.Get("length", 4, MaxSampleBytes, std::nullopt);
-        drum.decay = options.Get("decay", 0, MaxSampleBytes, std::nullopt);
+        drum.length = options.Get("length", SampleBytesMin, SampleBytesMax, std::nullopt);
+        drum.decay = options.Get("decay", 0, SampleBytesMax, std::nullopt);
         drum.tone = options.Get("tone", 0, MaxHz, 0);
         drum.toneEnd = options.Get("to", 0, MaxHz, drum.tone);
-        drum.sweep = options.Get("sweep", 0, MaxSampleBytes, 0);
+        drum.sweep = options.Get("sweep", 0, SampleBytesMax, 0);
         drum.noise = options.Get("noise", 0, 100, 0);
         drum.highpass = options.Get("highpass", 0, MaxHz, 0);
         drum.amp = options.Get("amp", 1, MaxAmp, MaxAmp);
         bytes = MakeDrum(drum);
     } else if (shape == "pluck") {
         PluckShape pluck{};
-        pluck.length = options.Get("length", 4, MaxSampleBytes, std::nullopt);
+        pluck.length = options.Get("length", SampleBytesMin, SampleBytesMax, std::nullopt);
         pluck.cycle = options.Get("cycle", 2, WaveformBytes, std::nullopt);
-        pluck.decay = options.Get("decay", 1, MaxSampleBytes, std::nullopt);
+        pluck.decay = options.Get("decay", 1, SampleBytesMax, std::nullopt);
         pluck.harmonics = options.Get("harmonics", 1, 32, 8);
         pluck.amp = options.Get("amp", 1, MaxAmp, MaxAmp);
         if (pluck.length % pluck.cycle != 0) {
@@ -123,10 +123,10 @@ void AddWaveform(Parser& p, int line, SourceWaveform wave) {
 }
 
 void AddSample(Parser& p, int line, SourceSample sample) {
-    if (sample.bytes.size() > MaxSampleBytes || sample.bytes.size() < 4 || sample.bytes.size() % 2 != 0)
+    if (sample.bytes.size() > SampleBytesMax || sample.bytes.size() < SampleBytesMin || sample.bytes.size() % 2 != 0)
         return SourceError(p.diagnostics, line,
-                           "a sample holds an even number of bytes from 4 to " + std::to_string(MaxSampleBytes) +
-                               ", not " + std::to_string(sample.bytes.size()));
+                           "a sample holds an even number of bytes from " + std::to_string(SampleBytesMin) + " to " +
+                               std::to_string(SampleBytesMax) + ", not " + std::to_string(sample.bytes.size()));
     p.source.samples.push_back(std::move(sample));
 }
 
@@ -276,7 +276,8 @@ void ParseInstrumentField(Parser& p, const Tokens& t, SourceInstrument& instrume
         if (field == "repeat" && t.size() == 3) {
             instrument.repeatLine = p.line;
             instrument.repeatStart = static_cast<uint32_t>(p.Number(t[1], 0, 65535, "repeat start").value_or(0));
-            instrument.repeatBytes = static_cast<uint32_t>(p.Number(t[2], 4, 131070, "repeat length").value_or(4));
+            instrument.repeatBytes = static_cast<uint32_t>(
+                p.Number(t[2], RepeatBytesMin, RepeatBytesMax, "repeat length").value_or(RepeatBytesMin));
             if (instrument.repeatBytes % 2 != 0) p.Error("a repeat length is an even number of bytes");
             return;
         }
@@ -285,7 +286,8 @@ void ParseInstrumentField(Parser& p, const Tokens& t, SourceInstrument& instrume
     if (field == "length" && t.size() == 2) {
         instrument.lengthLine = p.line;
         instrument.lengthWords = static_cast<uint32_t>(
-            p.Number(t[1], 2, 128, "length", " words (a word is 2 bytes of the waveform)").value_or(2));
+            p.Number(t[1], LengthWordsMin, LengthWordsMax, "length", " words (a word is 2 bytes of the waveform)")
+                .value_or(LengthWordsMin));
         return;
     }
     if (field == "delay" && t.size() == 2) {

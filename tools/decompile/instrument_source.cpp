@@ -1,5 +1,7 @@
 #include "tools/decompile/instrument_source.h"
 
+#include "tools/compiler/language_limits.h"
+
 #include <algorithm>
 
 namespace {
@@ -8,8 +10,6 @@ constexpr uint8_t TableJump = 0xFF;
 constexpr uint32_t TableBytes = InstrumentRecordBytes - SlotSoundTable;
 constexpr uint32_t KeptTableBytes = SlotKeptBytes - SlotSoundTable;
 constexpr uint32_t LastJumpTarget = 14;  // a jump's byte n leads to table entry n for n up to 14
-constexpr uint32_t MinLengthWords = 2;
-constexpr uint32_t MaxLengthWords = 128;
 constexpr uint32_t EnvelopeEntries = LastEntryIndex / EntryBytes + 1;
 // `bytes` lines close to each other are written as one.
 constexpr uint32_t BytesGap = 3;
@@ -28,20 +28,20 @@ SourceInstrument Fields(const InstrumentRecord& record, const std::string& name,
     SourceInstrument source;
     source.name = name;
     source.line = 1;
-    source.isSample = (record[SlotFlags] & SampleInstrumentFlag) != 0;
+    source.isSample = IsSampleInstrument(record);
     std::copy_n(record.begin() + SlotEnvelope, EnvelopeBytes, source.envelope);
     source.envelopeLine = 1;
     std::copy_n(record.begin() + SlotVibrato, EnvelopeBytes, source.vibrato);
     source.pitchBend = static_cast<int16_t>(Word(record, SlotPitchBend));
     if (source.isSample) {
-        const uint32_t slot = record[SlotTableDelay] & (SampleCount - 1);
+        const uint32_t slot = SampleSlot(record);
         source.sample = sampleNames[slot];
         const uint32_t start = Word(record, SlotRepeatStart);
         const uint32_t words = Word(record, SlotRepeatLength);
         source.repeatLine = 1;
         if (start == 0 && words == 1) {
             source.repeatBytes = 2;
-        } else if (words >= MinLengthWords && start + 2 * words <= names.sampleBytes[slot]) {
+        } else if (2 * words >= RepeatBytesMin && start + 2 * words <= names.sampleBytes[slot]) {
             source.repeatStart = start;
             source.repeatBytes = 2 * words;
         } else {
@@ -51,7 +51,7 @@ SourceInstrument Fields(const InstrumentRecord& record, const std::string& name,
         return source;
     }
     const uint32_t words = Word(record, SlotLength);
-    if (words >= MinLengthWords && words <= MaxLengthWords) {
+    if (words >= LengthWordsMin && words <= LengthWordsMax) {
         source.lengthWords = words;
         source.lengthLine = 1;
     } else {
@@ -112,6 +112,22 @@ std::string Levels(const InstrumentRecord& record) {
 }
 
 }  // namespace
+
+bool IsSampleInstrument(const InstrumentRecord& record) { return (record[SlotFlags] & SampleInstrumentFlag) != 0; }
+
+uint32_t SampleSlot(const InstrumentRecord& record) { return record[SlotTableDelay] & (SampleCount - 1); }
+
+std::vector<uint32_t> WaveformBytesNeeded(const std::vector<InstrumentRecord>& records, uint32_t count) {
+    std::vector<uint32_t> need(count, 0);
+    for (const InstrumentRecord& record : records) {
+        const uint32_t words = Word(record, SlotLength);
+        if (IsSampleInstrument(record) || words < LengthWordsMin || words > LengthWordsMax) continue;
+        if (const auto steps = ReadSoundTable(record))
+            for (const RecordTableStep& step : *steps)
+                if (!step.jump && step.value < count) need[step.value] = std::max(need[step.value], 2 * words);
+    }
+    return need;
+}
 
 std::optional<std::vector<RecordTableStep>> ReadSoundTable(const InstrumentRecord& record) {
     const uint8_t* table = record.data() + SlotSoundTable;
@@ -174,8 +190,7 @@ std::string DescribeInstrument(const InstrumentRecord& record, const SourceInstr
                                const std::vector<std::string>& sampleNames, uint32_t sampleBytes) {
     std::string text;
     if (source.isSample) {
-        text = "plays " + sampleNames[record[SlotTableDelay] & (SampleCount - 1)] + " (" + std::to_string(sampleBytes) +
-               " bytes)";
+        text = "plays " + sampleNames[SampleSlot(record)] + " (" + std::to_string(sampleBytes) + " bytes)";
         const uint32_t words = Word(record, SlotRepeatLength);
         text += words <= 1 ? " once"
                            : ", then repeats " + std::to_string(2 * words) + " bytes from byte " +

@@ -8,6 +8,14 @@
 #include <string>
 #include <vector>
 
+// Whether a record is a sample instrument's, and which sample slot it plays then.
+bool IsSampleInstrument(const InstrumentRecord& record);
+uint32_t SampleSlot(const InstrumentRecord& record);
+
+// The bytes each waveform, up to `count`, must hold for the synthetic instruments whose tables
+// name it (the compiler checks a table's waveforms against the instrument's length).
+std::vector<uint32_t> WaveformBytesNeeded(const std::vector<InstrumentRecord>& records, uint32_t count);
+
 // A step of a sound table as the record holds it: a waveform number, or a jump to a table entry.
 struct RecordTableStep {
     bool jump;

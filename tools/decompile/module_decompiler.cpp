@@ -2,6 +2,7 @@
 
 #include "replayer/module_loader.h"
 #include "tools/compiler/held_notes.h"
+#include "tools/compiler/language_limits.h"
 #include "tools/decompile/block_lines.h"
 #include "tools/decompile/instrument_source.h"
 #include "tools/decompile/module_reading.h"
@@ -15,21 +16,11 @@
 namespace {
 
 constexpr uint32_t LinesPerBlock = BlockBytes / LineBytes;
-constexpr uint32_t MaxSampleBytes = 65534;  // the longest sample the language gives bytes for
-constexpr uint32_t MinSampleBytes = 4;
-constexpr uint32_t MinLengthWords = 2;
-constexpr uint32_t MaxLengthWords = 128;
+constexpr size_t HeadingWidth = 100;
 constexpr const char* Sides[ChannelCount] = {"left", "right", "right", "left"};
 
-uint32_t EvenUp(uint32_t bytes) { return bytes + bytes % 2; }
-
+// A byte of an area, 0 past its end: the lines of a block cut short, an odd track's last transpose.
 uint8_t Byte(const std::vector<uint8_t>& area, size_t at) { return at < area.size() ? area[at] : 0; }
-
-uint32_t Word(const InstrumentRecord& record, uint32_t offset) {
-    return static_cast<uint32_t>(record[offset] << 8 | record[offset + 1]);
-}
-
-bool IsSample(const InstrumentRecord& record) { return (record[SlotFlags] & SampleInstrumentFlag) != 0; }
 
 // The bytes up to the last one that is not zero.
 uint32_t UsedBytes(const uint8_t* bytes, uint32_t count) {
@@ -39,7 +30,7 @@ uint32_t UsedBytes(const uint8_t* bytes, uint32_t count) {
 
 std::string Heading(const std::string& title) {
     std::string text = "\n# --- " + title + " ";
-    return text + std::string(text.size() < 100 ? 100 - text.size() : 3, '-') + "\n";
+    return text + std::string(text.size() < HeadingWidth ? HeadingWidth - text.size() : 3, '-') + "\n";
 }
 
 // Names and words for chords an arpeggio table plays; the others are numbered.
@@ -87,24 +78,10 @@ struct Decompiler {
         return (static_cast<uint32_t>(parts.blocks.size()) + BlockBytes - 1) / BlockBytes;
     }
 
-    // The bytes each waveform must hold for the instruments that play it (their length check).
-    std::vector<uint32_t> WaveformNeeds(uint32_t count) const {
-        std::vector<uint32_t> need(std::max(count, 1u), 0);
-        for (const InstrumentRecord& record : parts.instruments) {
-            const uint32_t words = Word(record, SlotLength);
-            if (IsSample(record) || words < MinLengthWords || words > MaxLengthWords) continue;
-            if (const auto steps = ReadSoundTable(record))
-                for (const RecordTableStep& step : *steps)
-                    if (!step.jump && step.value < need.size())
-                        need[step.value] = std::max(need[step.value], 2 * words);
-        }
-        return need;
-    }
-
     void Waveforms() {
         const auto total = static_cast<uint32_t>(parts.waveforms.size());
         const uint32_t count = (total + WaveformBytes - 1) / WaveformBytes;
-        const std::vector<uint32_t> need = WaveformNeeds(count);
+        const std::vector<uint32_t> need = WaveformBytesNeeded(parts.instruments, std::max(count, 1u));
         std::vector<std::string> taken{"noise"};
         std::string body;
         SourceDiagnostics ignored;
@@ -115,7 +92,7 @@ struct Decompiler {
             const uint32_t present = std::min(WaveformBytes, total - w * WaveformBytes);
             std::copy_n(parts.waveforms.begin() + w * WaveformBytes, present, wave.begin());
             const auto* bytes = reinterpret_cast<const uint8_t*>(wave.data());
-            const uint32_t length = std::max({2u, EvenUp(UsedBytes(bytes, WaveformBytes)), EvenUp(need[w])});
+            const uint32_t length = std::max({2u, EvenBytes(UsedBytes(bytes, WaveformBytes)), EvenBytes(need[w])});
             if (w == 0) {
                 // The noise waveform's bytes are written only when the file has some.
                 if (UsedBytes(bytes, WaveformBytes) == 0) continue;
@@ -143,7 +120,7 @@ struct Decompiler {
     std::string SamplePlayers(uint32_t slot) const {
         std::string players;
         for (size_t k = 0; k < parts.instruments.size(); ++k)
-            if (IsSample(parts.instruments[k]) && (parts.instruments[k][SlotTableDelay] & (SampleCount - 1)) == slot)
+            if (IsSampleInstrument(parts.instruments[k]) && SampleSlot(parts.instruments[k]) == slot)
                 players += (players.empty() ? "" : ", ") + instrumentNames[k];
         return players.empty() ? "# no instrument plays it\n" : "# played by " + players + "\n";
     }
@@ -160,7 +137,7 @@ struct Decompiler {
         for (uint32_t s = 0; s < SampleCount; ++s)
             if (parts.sampleOffsets[s] != 0 || parts.sampleLengths[s] != 0) slots = s + 1;
         for (const InstrumentRecord& record : parts.instruments)
-            if (IsSample(record)) slots = std::max(slots, (record[SlotTableDelay] & (SampleCount - 1)) + 1u);
+            if (IsSampleInstrument(record)) slots = std::max(slots, SampleSlot(record) + 1);
         const auto total = static_cast<uint32_t>(parts.sampleData.size());
         if (slots == 0 && total == 0) return;
         text += Heading("samples: lengths in bytes");
@@ -171,7 +148,7 @@ struct Decompiler {
             const uint32_t at = parts.sampleOffsets[s];
             const uint32_t length = parts.sampleLengths[s];
             text += SamplePlayers(s);
-            if (length >= MinSampleBytes && length <= MaxSampleBytes && length % 2 == 0 && at >= given && at <= total &&
+            if (length >= SampleBytesMin && length <= SampleBytesMax && length % 2 == 0 && at >= given && at <= total &&
                 length <= total - at) {
                 if (at > given) text += Data(given, at);
                 text += BytesStatement("sample " + name + " bytes", parts.sampleData.data() + at, length, true);
@@ -190,7 +167,7 @@ struct Decompiler {
         uint32_t count = 0;
         for (uint32_t t = 1; t < ArpeggioTableCount; ++t)
             if (UsedBytes(parts.arpeggios[t], ArpeggioTableBytes) != 0) count = t;
-        for (size_t at = 0; at + LineBytes <= parts.blocks.size() + 2; at += LineBytes)
+        for (size_t at = 0; at < parts.blocks.size(); at += LineBytes)
             if (Byte(parts.blocks, at + 2) == CommandArpeggio && Byte(parts.blocks, at + 3) < ArpeggioTableCount)
                 count = std::max<uint32_t>(count, Byte(parts.blocks, at + 3));
         const bool ownNone = UsedBytes(parts.arpeggios[0], ArpeggioTableBytes) != 0;
@@ -208,7 +185,8 @@ struct Decompiler {
 
     void Instruments() {
         for (size_t k = 0; k < parts.instruments.size(); ++k)
-            instrumentNames.push_back((IsSample(parts.instruments[k]) ? "sampled" : "synth") + std::to_string(k + 1));
+            instrumentNames.push_back((IsSampleInstrument(parts.instruments[k]) ? "sampled" : "synth") +
+                                      std::to_string(k + 1));
     }
 
     void InstrumentStatements() {
@@ -217,10 +195,10 @@ struct Decompiler {
         for (size_t k = 0; k < parts.instruments.size(); ++k) {
             const InstrumentRecord& record = parts.instruments[k];
             instruments.push_back(InstrumentSource(record, instrumentNames[k], names, waveformNames, sampleNames));
-            const uint32_t slot = record[SlotTableDelay] & (SampleCount - 1);
+            const uint32_t slot = SampleSlot(record);
             text += "\n# " + instrumentNames[k] + ": " +
                     DescribeInstrument(record, instruments.back(), sampleNames,
-                                       IsSample(record) ? names.sampleBytes[slot] : 0) +
+                                       IsSampleInstrument(record) ? names.sampleBytes[slot] : 0) +
                     (use.instrumentPlayed[k + 1] ? "" : "; no line plays it") + "\n" +
                     InstrumentStatement(instruments.back());
         }

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr size_t ByteValues = 256;  // a line's instrument byte may name any of them
+
+}  // namespace
+
 SongUse FindSongUse(const ModuleParts& parts) {
     SongUse use;
     use.blocks.resize(BlockCount);
-    use.instrumentPlayed.assign(BlockCount, false);
+    use.instrumentPlayed.assign(ByteValues, false);
     size_t longest = 0;
     for (const auto& track : parts.tracks) longest = std::max(longest, (track.size() + 1) / TrackEntryBytes);
     for (uint32_t e = 0; e < longest; ++e) {

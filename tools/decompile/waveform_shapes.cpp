@@ -80,8 +80,6 @@ std::optional<WaveformShape> FindHarmonics(const std::vector<int8_t>& wave, uint
     return std::nullopt;
 }
 
-uint32_t EvenUp(uint32_t bytes) { return bytes + bytes % 2; }
-
 }  // namespace
 
 std::optional<WaveformShape> FindWaveformShape(const std::vector<int8_t>& wave, uint32_t leastBytes) {
@@ -90,7 +88,7 @@ std::optional<WaveformShape> FindWaveformShape(const std::vector<int8_t>& wave, 
     if (used == 0) return std::nullopt;
     int32_t peak = 0;
     for (int8_t v : wave) peak = std::max<int32_t>(peak, std::abs(v));
-    const uint32_t shortest = std::max({2u, EvenUp(used), EvenUp(leastBytes)});
+    const uint32_t shortest = std::max({2u, EvenBytes(used), EvenBytes(leastBytes)});
     for (uint32_t length = shortest; length <= WaveformBytes; length += 2) {
         if (auto pulse = FindPulse(wave, length)) return pulse;
         if (auto curve = FindCurve(wave, length, peak)) return curve;

@@ -12,6 +12,9 @@ struct WaveformShape {
     uint32_t length;    // bytes of the cycle
 };
 
+// The even number of bytes a waveform or sample of `bytes` holds.
+inline uint32_t EvenBytes(uint32_t bytes) { return bytes + bytes % 2; }
+
 // The shape whose cycle, followed by zeros, gives the 256 bytes of `wave`, at least `leastBytes`
 // long: the shortest, and the plainest at that length (square, pulse, saw, triangle, sine,
 // harmonics). Nothing when no shape gives exactly these bytes.
