@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A release is the same bytes however often it is built: scripts/release.sh runs in two clones of
-# the repository's HEAD at different paths, one after the other, and every file in the two dist/
+# the repository's HEAD commit at different paths, one after the other, and every file in the two dist/
 # folders must be equal. Then the first release is checked as its users meet it
 # (check_release.sh), against the tools of a native build.
 # Usage: release_twice.sh NATIVE_BUILD
@@ -9,6 +9,8 @@ set -euo pipefail
 native=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(git -C "$here" rev-parse --show-toplevel)
+# The commit of this moment: the repository may move on while the releases are built.
+commit=$(git -C "$repo" rev-parse HEAD)
 scratch=$(mktemp -d /tmp/morvex-release-twice.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 first=$scratch/one/morvex
@@ -16,6 +18,7 @@ second=$scratch/two/at/another/path/morvex-clone
 
 for clone in "$first" "$second"; do
   git clone -q --no-hardlinks "$repo" "$clone"
+  git -C "$clone" checkout -q --detach "$commit"
   echo "== release in $clone"
   (cd "$clone" && bash scripts/release.sh)
 done
