@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr uint64_t MaxSourceBytes = 4u << 20;
+// Room for the source dm2decompile writes for the largest module the tools read: some 5 characters
+// a byte of sample data.
+constexpr uint64_t MaxSourceBytes = 128u << 20;
 
 // Parses the command line; returns 0 to go on, or the exit code to leave with.
 int ParseArguments(int argc, char** argv, std::string& source, std::string& output) {
@@ -49,14 +51,8 @@ bool ReadSource(const std::string& path, std::string& text) {
 }
 
 bool WriteOutput(const std::string& path, const std::vector<uint8_t>& module) {
-    OutputFile out;
     std::string error;
-    if (!OutputOpen(out, path, error)) {
-        std::cerr << "dm2compile: " << error << '\n';
-        return false;
-    }
-    OutputWrite(out, module.data(), module.size());
-    if (!OutputCommit(out, error)) {
+    if (!OutputWholeFile(path, module.data(), module.size(), error)) {
         std::cerr << "dm2compile: " << error << '\n';
         return false;
     }
