@@ -34,6 +34,7 @@ for file in "$first"/dist/*; do
 done
 echo "release twice: every file the same"
 
-version=$(sed -n 's/^project(Morvex VERSION \([0-9.]*\) .*/\1/p' "$repo/CMakeLists.txt")
-bash "$here/check_release.sh" "$first/dist" "$version" "$native/assets/icon/morvex.ico" "$native/tests/show_probe" \
+# Checked by the check of the same commit.
+version=$(sed -n 's/^project(Morvex VERSION \([0-9.]*\) .*/\1/p' "$first/CMakeLists.txt")
+bash "$first/tests/release/check_release.sh" "$first/dist" "$version" "$native/assets/icon/morvex.ico" "$native/tests/show_probe" \
   "$native/assets/picture/picture.rix" "$native/tools/dm2render"
