@@ -43,10 +43,10 @@ export function launch(work) {
 
 // Runs `body` as the test named `label`, within `boundMs` should the browser stop answering. The
 // browser and the server that body puts in `held` are ended after it; a failure is printed with
-// the browser's last words and sets the exit code; `work` is removed when the test passed and kept
+// the errors the pages reported (`held.errors`) and the browser's last words and sets the exit code; `work` is removed when the test passed and kept
 // to look at when not.
 export async function runTest(label, work, boundMs, body) {
-  const held = { server: null, browser: null };
+  const held = { server: null, browser: null, errors: [] };
   const watchdog = setTimeout(() => {
     console.error(`${label}: FAILED: not done within ${boundMs} ms; kept ${work}`);
     if (held.browser) held.browser.child.kill('SIGKILL');
@@ -60,6 +60,7 @@ export async function runTest(label, work, boundMs, body) {
     passed = true;
   } catch (error) {
     console.error(`${label}: FAILED: ${error.message}`);
+    for (const fault of held.errors) console.error(`the page reported: ${fault}`);
     if (held.browser) console.error(held.browser.stderr.split('\n').slice(-10).join('\n'));
     process.exitCode = 1;
   } finally {
@@ -71,12 +72,14 @@ export async function runTest(label, work, boundMs, body) {
   if (passed) console.log(`${label}: passed`);
 }
 
-// Milliseconds until `expression` holds in the page, polled every 20 ms for up to `boundMs`.
-export async function waitFor(page, expression, boundMs, what) {
+// Milliseconds until `expression` holds in the page, polled every 20 ms for up to `boundMs`; a
+// failure tells the value of `explain` in the page, when given.
+export async function waitFor(page, expression, boundMs, what, explain = null) {
   const start = Date.now();
   for (;;) {
     if (await page.evaluate(expression)) return Date.now() - start;
-    if (Date.now() - start > boundMs) fail(`${what} within ${boundMs} ms`);
+    if (Date.now() - start > boundMs)
+      fail(`${what} within ${boundMs} ms` + (explain ? `: ${JSON.stringify(await page.evaluate(explain))}` : ''));
     await sleep(20);
   }
 }

@@ -80,6 +80,12 @@ async function clickPrompt(page) {
   await page.click(box.x, box.y);
 }
 
+// What the page shows and says, for a failure to tell.
+const Explain = `({ state: morvexPlayerTest.state(), frames: morvexPlayerTest.pcm().length / 2,
+  prompt: document.getElementById('prompt').textContent,
+  lines: Array.from(document.querySelectorAll('#messages p'), (p) => p.textContent),
+  list: Array.from(document.querySelectorAll('#list li'), (li) => li.className + ' ' + li.textContent) })`;
+
 const state = (page) => page.evaluate('morvexPlayerTest.state()');
 const seconds = async (page) => (await page.evaluate('morvexPlayerTest.pcm().length')) / 2 / Rate;
 
@@ -229,7 +235,7 @@ async function checkList() {
   const page = await open(`url=notes.dm2&url=cut.dm2&url=${name}&url=missing.dm2&url=http://example.com/x.dm2&url=${second}`);
   await clickPrompt(page);
   await waitFor(page, `morvexPlayerTest.state().file === '${name}' && morvexPlayerTest.pcm().length > ${Rate * 2}`,
-    StartBoundMs, `${name} did not play after the files refused`);
+    StartBoundMs, `${name} did not play after the files refused`, Explain);
   const lines = await page.evaluate(`Array.from(document.querySelectorAll('#messages p'), (p) => p.textContent)`);
   const reasons = [
     'notes.dm2: not a module: no ".FNL" tag at offset 0 or 3014',
@@ -252,7 +258,8 @@ async function checkList() {
   ];
   for (const step of steps) {
     await page.press(step.key[0], step.key[1], 0, step.key[2] ?? 0);
-    await waitFor(page, `(() => { const s = morvexPlayerTest.state(); return ${step.holds}; })()`, 3000, step.what);
+    await waitFor(page, `(() => { const s = morvexPlayerTest.state(); return ${step.holds}; })()`, 3000, step.what,
+      Explain);
   }
   const lines2 = await page.evaluate(`Array.from(document.querySelectorAll('#messages p'), (p) => p.textContent)`);
   for (const reason of ['missing.dm2: cannot fetch: 404', "http://example.com/x.dm2: not on this page's host"])
@@ -276,7 +283,7 @@ await runTest('web player e2e', work, WholeBoundMs, async (held) => {
   port = serving.port;
   const launched = launch(work);
   browser = held.browser = launched.browser;
-  const errors = launched.errors;
+  const errors = (held.errors = launched.errors);
   const { page, fps, cpu, delay } = await checkPlaying();
   await checkSaving(page);
   await checkList();

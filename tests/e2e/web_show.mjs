@@ -223,6 +223,7 @@ await runTest('web e2e', work, WholeBoundMs, async (held) => {
   // Whatever the page throws or reports as an error is a fault.
   const { browser, errors } = launch(work);
   held.browser = browser;
+  held.errors = errors;
   const page = await Page.open(browser, null);
   await page.send('Emulation.setDeviceMetricsOverride', { ...Viewport, deviceScaleFactor: 1, mobile: false });
   await page.navigate(`http://127.0.0.1:${port}/?test`);

@@ -103,9 +103,13 @@
       state.node = new AudioWorkletNode(state.audio, 'morvex-player',
         { numberOfInputs: 0, outputChannelCount: [2], processorOptions: { module, testing } });
       state.node.port.onmessage = (event) => fromWorklet(event.data);
+      state.node.onprocessorerror = () => line('No sound: the player stopped with an error');
       state.node.connect(state.audio.destination);
       state.worker = new Worker('player_worker.js', { type: 'module' });
-      const ready = new Promise((resolve) => { state.workerReady = resolve; });
+      const ready = new Promise((resolve, reject) => {
+        state.workerReady = resolve;
+        state.worker.onerror = (event) => reject(new Error(`the player's worker did not start: ${event.message}`));
+      });
       state.worker.onmessage = (event) => fromWorker(event.data);
       state.worker.postMessage({ type: 'start', module });
       await ready;
