@@ -1,5 +1,5 @@
 // The web backend's events and threads, run under node: the thread is a fiber that runs while the
-// main thread waits, and the page's sleep is a timer (web_threads_page.js). No GoogleTest for the
+// main thread waits, and the page's sleep is a timer (web_test_page.js). No GoogleTest for the
 // web build: each case prints what failed, and the exit code counts the failures.
 #include "platform/clock.h"
 #include "platform/threads.h"
