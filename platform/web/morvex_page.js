@@ -74,6 +74,7 @@
     }
     state.audioReady = (async () => {
       try {
+        if (!state.audio.audioWorklet) await import('./worklet_on_page.js');
         await state.audio.audioWorklet.addModule('morvex_sound.js');
         const node = new AudioWorkletNode(state.audio, 'morvex-sound',
           { numberOfInputs: 0, outputChannelCount: [2], processorOptions: { testing } });
@@ -81,7 +82,6 @@
         node.connect(state.audio.destination);
         state.sound = node;
       } catch (error) {
-        // An audio worklet needs a secure context: https, or this computer.
         console.warn('Morvex: no sound output:', error);
       }
     })();
@@ -240,6 +240,9 @@
     firstStart();
   });
   fit();
+  // Browsers give audio worklets only to pages from https or from this computer; elsewhere the
+  // worklet's code runs on the page's thread (worklet_on_page.js), and the page says what that costs.
+  document.getElementById('thread').hidden = !window.AudioContext || 'audioWorklet' in AudioContext.prototype;
 
   if (testing) {
     window.morvexTest = {

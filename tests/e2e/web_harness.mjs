@@ -26,11 +26,15 @@ export function serve(dir) {
   });
 }
 
-// Chromium with its profile in `work`, sound allowed without a gesture (the tests click anyway);
-// `errors` gathers whatever a page throws or reports as an error.
+// A name for the server that is not this computer's to the browser: a page from it over http is
+// not a secure context, as on any other host without https, and has no audio worklet.
+export const InsecureHost = 'morvex.test';
+
+// Chromium with its profile in `work`, sound allowed without a gesture (the tests click anyway),
+// InsecureHost leading to 127.0.0.1; `errors` gathers whatever a page throws or reports as an error.
 export function launch(work) {
   const browser = Browser.launch(process.env.MORVEX_CHROMIUM || 'chromium', join(work, 'profile'),
-    ['--autoplay-policy=no-user-gesture-required']);
+    ['--autoplay-policy=no-user-gesture-required', `--host-resolver-rules=MAP ${InsecureHost} 127.0.0.1`]);
   const errors = [];
   browser.listeners.push((message) => {
     if (message.method === 'Runtime.exceptionThrown')
@@ -90,6 +94,14 @@ export async function waitFor(page, expression, boundMs, what, explain = null) {
 export async function bytesOf(page, expression) {
   const base64 = await page.evaluate(`new Uint8Array((${expression}).buffer).toBase64()`);
   return Buffer.from(base64, 'base64');
+}
+
+// That the page is a secure context or not, as `secure` says, and that it says on the page (#thread)
+// when its sound plays on the page's thread, as it does where it is not one.
+export async function checkContext(page, secure) {
+  const seen = await page.evaluate(`({ secure: window.isSecureContext, said: !document.getElementById('thread').hidden })`);
+  if (seen.secure !== secure) fail(`the page is ${secure ? 'not ' : ''}a secure context`);
+  if (seen.said === secure) fail(`the page ${secure ? 'says' : 'does not say'} that its sound plays on the page's thread`);
 }
 
 // Holds the page's one thread busy for `ms` milliseconds, as a long script or a slow layout would.

@@ -3,12 +3,15 @@
 // colours with the dimmed checkerboard, the logo and the text moving, frames held to the refresh)
 // and hears (the music sample for sample as dm2render renders it, from the first frame played),
 // a hidden tab (the picture stands still, the music plays on), and Escape (a black screen, the
-// music stopped, an offer to start again). It prints the figures it measured.
+// music stopped, an offer to start again). Served from another host without https, where the
+// browser gives it no audio worklet, the page plays the same music and says what it costs. It
+// prints the figures it measured.
 // Usage: node web_show.mjs SITE_DIR SHOW_PROBE PICTURE DM2RENDER
 import { Page } from './cdp_pipe.mjs';
 import { decodePng } from './png_decode.mjs';
 import {
-  bytesOf, fail, firstDifference, holdPage, launch, linkOf, runTest, serve, sleep, waitFor, wavSamples,
+  bytesOf, checkContext, fail, firstDifference, holdPage, InsecureHost, launch, linkOf, runTest, serve, sleep, waitFor,
+  wavSamples,
 } from './web_harness.mjs';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
@@ -160,7 +163,7 @@ async function checkHidden(browser, page) {
   await waitFor(page, `morvexTest.frames > ${shown + 10}`, 3000, 'the picture did not move again when the tab came back');
 }
 
-function checkSound(pcm) {
+function checkSound(pcm, where) {
   const wav = wavSamples(readFileSync(join(work, 'rendering.wav')));
   const heard = new Int16Array(pcm.buffer, pcm.byteOffset, pcm.length / 2);
   const first = firstDifference(heard, wav);
@@ -169,7 +172,8 @@ function checkSound(pcm) {
     fail(`the sound differs from dm2render at frame ${first >> 1} (${((first >> 1) / Rate).toFixed(3)} s): ` +
       `${heard[first]} where ${wav[first]} is rendered`);
   if (seconds < MusicSeconds) fail(`only ${seconds.toFixed(1)} s of music played`);
-  console.log(`sound: ${seconds.toFixed(1)} s played, sample for sample as dm2render renders it from its first frame`);
+  console.log(`sound ${where}: ${seconds.toFixed(1)} s played, sample for sample as dm2render renders it from its ` +
+    'first frame');
 }
 
 // A long script or layout holds the page's one thread: the music written ahead plays on meanwhile,
@@ -180,6 +184,25 @@ async function holdInTheMusic(page) {
   if (at < 1 || at > MusicSeconds - 2) fail(`the hold would not lie inside the music compared (at ${at.toFixed(1)} s)`);
   await holdPage(page, HoldMs);
   console.log(`the page's thread held for ${HoldMs} ms at ${at.toFixed(1)} s of music`);
+}
+
+// From a host that is not this computer, without https, the browser gives the page no audio worklet:
+// the worklet's code plays on the page's thread, the same music sample for sample, in a hidden tab
+// too, and the page says so. Returns the milliseconds from the click to the first sound.
+async function checkWithoutWorklet(browser, port) {
+  const page = await Page.open(browser, null);
+  await page.send('Emulation.setDeviceMetricsOverride', { ...Viewport, deviceScaleFactor: 1, mobile: false });
+  await page.navigate(`http://${InsecureHost}:${port}/?test`);
+  await checkContext(page, false);
+  await page.click(Viewport.width / 2, Viewport.height / 2);
+  await waitFor(page, 'morvexTest.frames > 0', StartBoundMs, 'no frame after the click');
+  await checkHidden(browser, page);
+  await waitFor(page, `morvexTest.pcm().length >= ${(MusicSeconds + 0.5) * Rate * 2}`, (MusicSeconds + 5) * 1000,
+    `not ${MusicSeconds} s of music on the page's thread`);
+  checkSound(await bytesOf(page, 'morvexTest.pcm()'), "on the page's thread");
+  const delay = await page.evaluate('morvexTest.soundDelay');
+  await page.send('Page.close');
+  return delay;
 }
 
 async function checkFullscreen(page) {
@@ -227,6 +250,7 @@ await runTest('web e2e', work, WholeBoundMs, async (held) => {
   const page = await Page.open(browser, null);
   await page.send('Emulation.setDeviceMetricsOverride', { ...Viewport, deviceScaleFactor: 1, mobile: false });
   await page.navigate(`http://127.0.0.1:${port}/?test`);
+  await checkContext(page, true);
   await checkPageBeforeStart(page);
 
   await page.click(Viewport.width / 2, Viewport.height / 2);
@@ -240,9 +264,12 @@ await runTest('web e2e', work, WholeBoundMs, async (held) => {
   await waitFor(page, `morvexTest.pcm().length >= ${(MusicSeconds + 0.5) * Rate * 2}`, (MusicSeconds + 5) * 1000,
     `not ${MusicSeconds} s of music`);
   const delay = await page.evaluate('morvexTest.soundDelay');
-  checkSound(await bytesOf(page, 'morvexTest.pcm()'));
+  checkSound(await bytesOf(page, 'morvexTest.pcm()'), 'in an audio worklet');
   await checkFullscreen(page);
   await checkEscape(page);
+  await page.send('Page.close');
+  const delayOnPage = await checkWithoutWorklet(browser, port);
   if (errors.length > 0) fail(`the page reported errors: ${errors.join('; ')}`);
-  console.log(`figures: ${fps.toFixed(1)} frames a second; first sound ${delay.toFixed(0)} ms after the click`);
+  console.log(`figures: ${fps.toFixed(1)} frames a second; first sound ${delay.toFixed(0)} ms after the click ` +
+    `(${delayOnPage.toFixed(0)} ms on the page's thread)`);
 });

@@ -80,8 +80,8 @@ echo "-- the web zip"
 web=$scratch/web
 mkdir "$web"
 unzip -q "$dist/morvex-$version-web.zip" -d "$web"
-for file in index.html morvex_page.js morvex_sound.js morvex.js morvex.wasm favicon.ico player.html player_page.js \
-  player_core.js player_worklet.js player_worker.js player.wasm; do
+for file in index.html morvex_page.js morvex_sound.js worklet_on_page.js morvex.js morvex.wasm favicon.ico player.html \
+  player_page.js player_core.js player_worklet.js player_worker.js player.wasm; do
   [ -f "$web/$file" ] || fail "the web zip lacks $file"
 done
 grep -q "Morvex $version<" "$web/index.html" || fail "the page does not show version $version"

@@ -97,8 +97,7 @@
       if (state.audio.state === 'running' && $('prompt').textContent === HearPrompt) prompt('');
     };
     state.ready = (async () => {
-      if (!state.audio.audioWorklet)
-        throw new Error('this browser gives the page no audio worklet (it needs https, or this computer)');
+      if (!state.audio.audioWorklet) await import('./worklet_on_page.js');
       const [module] = await Promise.all([compileCore(), state.audio.audioWorklet.addModule('player_worklet.js')]);
       state.node = new AudioWorkletNode(state.audio, 'morvex-player',
         { numberOfInputs: 0, outputChannelCount: [2], processorOptions: { module, testing } });
@@ -555,6 +554,9 @@
   // --- the address: ?url= (any number), ?amiga=, ?led
 
   makeVoices();
+  // Browsers give audio worklets only to pages from https or from this computer; elsewhere the
+  // worklet's code runs on the page's thread (worklet_on_page.js), and the page says what that costs.
+  $('thread').hidden = !window.AudioContext || 'audioWorklet' in AudioContext.prototype;
   window.addEventListener('resize', () => { state.changed = true; });
   if (address.has('amiga')) {
     const model = address.get('amiga');
