@@ -2,7 +2,8 @@
 // buffer, which every write of the show updates at once, played from a cursor of its own. It tells
 // the page how many frames it has played, and the show's buffer follows. What the show has
 // written ahead (600 ms) plays on while the page's thread is busy. With the page's test, it also
-// sends every frame it played.
+// sends every frame it played. Where the browser gives no audio worklet, it runs on the page's
+// thread instead (worklet_on_page.js).
 
 // Web Audio renders 128 frames at a time; the page hears of them every 8 quanta (23 ms).
 const Quantum = 128;

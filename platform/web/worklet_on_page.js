@@ -2,9 +2,10 @@
 // pages from https or from this computer). A page imports this module where its audio context has
 // no audioWorklet, and then makes its sound as it would in a worklet: addModule() runs the
 // processor's script unchanged, with the worklet's base class and registerProcessor given to it,
-// and each AudioWorkletNode is a ScriptProcessorNode that calls its processor's process() for
-// each 128 frames, so that it plays the same samples. What is lost is the audio thread: a stall of
-// the page's thread longer than the node's buffer breaks the sound up.
+// and each AudioWorkletNode (this module's, in place of the browser's, which some browsers offer
+// even where they cannot make one) is a ScriptProcessorNode that calls its processor's process()
+// for each 128 frames, so that it plays the same samples. What is lost is the audio thread: a stall
+// of the page's thread longer than the node's buffer breaks the sound up.
 
 // Web Audio renders 128 frames at a time.
 const Quantum = 128;

@@ -3,11 +3,14 @@
 // the first click, across a mute key and across 300 ms in which the page's thread is held busy);
 // its listing is dm2info's; "Save WAV" downloads dm2render's file byte for byte, with the filters
 // and voices chosen; files that are not modules are refused with the loader's reason and the list
-// goes on; dm2play's keys act. It prints the figures it measured.
+// goes on; dm2play's keys act. Served from another host without https, where the browser gives it
+// no audio worklet, the page plays the same samples and says what it costs. It prints the figures
+// it measured.
 // Usage: node web_player.mjs SITE_DIR MODULE SECOND_MODULE DM2RENDER DM2INFO
 import { Page } from './cdp_pipe.mjs';
 import {
-  bytesOf, fail, firstDifference, holdPage, launch, linkOf, runTest, serve, sleep, waitFor, wavSamples,
+  bytesOf, checkContext, fail, firstDifference, holdPage, InsecureHost, launch, linkOf, runTest, serve, sleep, waitFor,
+  wavSamples,
 } from './web_harness.mjs';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, symlinkSync, writeFileSync } from 'node:fs';
@@ -63,10 +66,10 @@ function render(file, options) {
   return execFileSync(dm2render, [file, ...options, '-o', '-'], { maxBuffer: 1 << 30 });
 }
 
-async function open(query) {
+async function open(query, host = '127.0.0.1') {
   const page = await Page.open(browser, null);
   await page.send('Emulation.setDeviceMetricsOverride', { ...Viewport, deviceScaleFactor: 1, mobile: false });
-  await page.navigate(`http://127.0.0.1:${port}/player.html?test&${query}`);
+  await page.navigate(`http://${host}:${port}/player.html?test&${query}`);
   return page;
 }
 
@@ -141,17 +144,9 @@ async function pacing(page) {
   })`);
 }
 
-// The module from ?url=: nothing before the click; then its song as dm2render renders it, the page's
-// thread held busy meanwhile, and from the tick after key 2 what dm2render --mute 2 renders.
-async function checkPlaying() {
-  const page = await open(`url=${name}`);
-  await sleep(500);
-  const before = await state(page);
-  if (before.file !== null || (await seconds(page)) !== 0) fail(`the player played before the click: ${JSON.stringify(before)}`);
-  const show = await linkOf(page, 'header a');
-  if (show.href !== './' || !show.served) fail(`no link back to the show: ${JSON.stringify(show)}`);
-  await clickPrompt(page);
-  await waitSeconds(page, HoldAtSeconds, 'the music did not start after the click');
+// A stall of the page's thread: the worklet plays on meanwhile, which checkPlaying finds sample for
+// sample, and the ticks go on.
+async function checkHold(page) {
   const held = await state(page);
   const heldAt = Date.now();
   await holdPage(page, HoldMs);
@@ -162,6 +157,25 @@ async function checkPlaying() {
   console.log(`held the page's thread for ${HoldMs} ms at tick ${held.tick}: ${ticksMeanwhile} ticks played ` +
     `in ${wallTicks.toFixed(0)} ticks of time`);
   if (ticksMeanwhile < wallTicks - 10) fail('the music fell behind while the page was held');
+}
+
+// The module from ?url=: nothing before the click; then its song as dm2render renders it, and from
+// the tick after key 2 what dm2render --mute 2 renders. From 127.0.0.1 it plays in an audio worklet,
+// through a stall of the page's thread; from InsecureHost, on the page's thread (which no stall
+// leaves unharmed), and the page says so.
+async function checkPlaying(host) {
+  const inWorklet = host !== InsecureHost;
+  const where = inWorklet ? 'in an audio worklet' : "on the page's thread";
+  const page = await open(`url=${name}`, host);
+  await checkContext(page, inWorklet);
+  await sleep(500);
+  const before = await state(page);
+  if (before.file !== null || (await seconds(page)) !== 0) fail(`the player played before the click: ${JSON.stringify(before)}`);
+  const show = await linkOf(page, 'header a');
+  if (show.href !== './' || !show.served) fail(`no link back to the show: ${JSON.stringify(show)}`);
+  await clickPrompt(page);
+  await waitSeconds(page, HoldAtSeconds, `the music did not start ${where} after the click`);
+  if (inWorklet) await checkHold(page);
 
   await waitSeconds(page, MuteAtSeconds, 'the music stopped');
   const unmuted = await state(page);
@@ -188,8 +202,8 @@ async function checkPlaying() {
   const listed = execFileSync(dm2info, [name], { cwd: served, encoding: 'utf8' });
   if (info !== listed) fail(`the listing is not dm2info's:\n${info}\nbut:\n${listed}`);
   const delay = (await state(page)).soundDelay;
-  console.log(`sound: ${(heard.length / 2 / Rate).toFixed(1)} s, as dm2render renders it to tick ${keyTick} ` +
-    `and as dm2render --mute 2 does from there; the listing is dm2info's`);
+  console.log(`sound ${where}: ${(heard.length / 2 / Rate).toFixed(1)} s, as dm2render renders it to tick ` +
+    `${keyTick} and as dm2render --mute 2 does from there; the listing is dm2info's`);
   return { page, fps, cpu, delay };
 }
 
@@ -284,14 +298,19 @@ await runTest('web player e2e', work, WholeBoundMs, async (held) => {
   const launched = launch(work);
   browser = held.browser = launched.browser;
   const errors = (held.errors = launched.errors);
-  const { page, fps, cpu, delay } = await checkPlaying();
+  const { page, fps, cpu, delay } = await checkPlaying('127.0.0.1');
   await checkSaving(page);
   await checkList();
+  const onPage = await checkPlaying(InsecureHost);
+  await onPage.page.send('Page.close');
   // A missing file is the server's 404, which Chromium reports as a failed load.
   const faults = errors.filter((error) => !/missing\.dm2|404/.test(error));
   if (faults.length > 0) fail(`the page reported errors: ${faults.join('; ')}`);
-  console.log(`figures: ${((fps.frames * 1000) / fps.ms).toFixed(1)} frames a second (${fps.frames} frames against ` +
-    `${fps.refreshes} refreshes); Chromium's CPU while playing ${(100 * cpu).toFixed(0)}% of one core; ` +
-    `first sound ${delay.toFixed(0)} ms after the click`);
-  if (fps.frames < fps.refreshes * 0.9) fail('the page draws fewer frames than the display refreshes');
+  for (const [where, figures] of [['in an audio worklet', { fps, cpu, delay }], ["on the page's thread", onPage]]) {
+    const f = figures.fps;
+    console.log(`figures ${where}: ${((f.frames * 1000) / f.ms).toFixed(1)} frames a second (${f.frames} frames ` +
+      `against ${f.refreshes} refreshes); Chromium's CPU while playing ${(100 * figures.cpu).toFixed(0)}% of one ` +
+      `core; first sound ${figures.delay.toFixed(0)} ms after the click`);
+    if (f.frames < f.refreshes * 0.9) fail(`the page draws fewer frames than the display refreshes ${where}`);
+  }
 });

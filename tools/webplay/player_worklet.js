@@ -1,6 +1,7 @@
 // The module player's sound: its core plays on the audio thread, so that nothing the page's thread
 // does can hold the sound up. The page sends modules, keys and filters; the worklet reports where
-// the song is, what each voice plays and, for the page's test, every frame it played.
+// the song is, what each voice plays and, for the page's test, every frame it played. Where the
+// browser gives no audio worklet, it runs on the page's thread instead (worklet_on_page.js).
 import { instantiateCore } from './player_core.js';
 
 // Web Audio renders 128 frames at a time.
