@@ -2,7 +2,8 @@
 # Builds the show and the module player for web browsers and serves both pages on this machine
 # only, at the addresses it prints. The folder it serves, build/web/site/, is what a person copies
 # to any static web host: the pages need no special headers. Their sound runs in an audio worklet,
-# which browsers give only to pages from https or from this computer.
+# which browsers give only to pages from https or from this computer; from any other host over
+# plain http it runs on the page's thread.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh web

@@ -99,9 +99,11 @@ export async function bytesOf(page, expression) {
 // That the page is a secure context or not, as `secure` says, and that it says on the page (#thread)
 // when its sound plays on the page's thread, as it does where it is not one.
 export async function checkContext(page, secure) {
-  const seen = await page.evaluate(`({ secure: window.isSecureContext, said: !document.getElementById('thread').hidden })`);
+  const seen = await page.evaluate(
+    `({ secure: window.isSecureContext, said: !document.getElementById('thread').hidden })`);
   if (seen.secure !== secure) fail(`the page is ${secure ? 'not ' : ''}a secure context`);
-  if (seen.said === secure) fail(`the page ${secure ? 'says' : 'does not say'} that its sound plays on the page's thread`);
+  if (seen.said === secure)
+    fail(`the page ${secure ? 'says' : 'does not say'} that its sound plays on the page's thread`);
 }
 
 // Holds the page's one thread busy for `ms` milliseconds, as a long script or a slow layout would.
