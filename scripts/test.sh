@@ -41,7 +41,7 @@ e2e_tests() {
 }
 
 # Whether this is a git checkout, not the source tarball of a release.
-in_git() { git rev-parse --is-inside-work-tree >/dev/null 2>&1; }
+in_git() { [ -e .git ]; }
 
 echo "== format"
 # Every C++ source as .clang-format has it (the tracked ones in a git checkout); `clang-format -i
