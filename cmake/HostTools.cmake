@@ -18,10 +18,12 @@ else()
     list(APPEND byproducts ${host_tools_dir}/${tool})
   endforeach()
   # The native build runs with the build machine's own compiler: no toolchain file is passed on.
+  # Optimised as the native presets are, which the ci preset keeps free of warnings (GCC 12 warns
+  # falsely of overlapping copies in std::string at -O3).
   ExternalProject_Add(host_tools
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${host_build}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DMORVEX_BUILD_TESTS=OFF
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEX_BUILD_TESTS=OFF
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> ${targets}
     BUILD_ALWAYS ON
     BUILD_BYPRODUCTS ${byproducts}
