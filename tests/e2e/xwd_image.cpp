@@ -39,6 +39,10 @@ bool XwdRead(const std::string& path, XwdImage& image, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) return error = path + ": cannot be read", false;
+    return XwdParse(bytes, path, image, error);
+}
+
+bool XwdParse(const std::vector<uint8_t>& bytes, const std::string& path, XwdImage& image, std::string& error) {
     if (bytes.size() < FieldCount * 4) return error = path + ": too short for a window dump", false;
     auto field = [&](XwdField f) { return BigEndian(bytes, f * 4); };
     const uint32_t bitsPerPixel = field(BitsPerPixel);
