@@ -1,9 +1,9 @@
 # The cross build's data are made by the project's own tools, which must run on the build machine.
 # MORVEX_HOST_TOOLS names the folder of a native build that has them (build/default, say); left
 # empty, a native build of the tools is made first, in host-tools/ of this build folder.
-set(MORVEX_HOST_TOOLS "" CACHE PATH "Native build folder whose tools/ holds embed, rixbuild, pagebuild, dm2compile")
+set(MORVEX_HOST_TOOLS "" CACHE PATH "Native build folder whose tools/ holds embed, rixbuild, pagebuild, dm2compile, iconbuild")
 
-set(host_tools embed rixbuild pagebuild dm2compile)
+set(host_tools embed rixbuild pagebuild dm2compile iconbuild)
 
 if(MORVEX_HOST_TOOLS)
   set(host_tools_dir ${MORVEX_HOST_TOOLS}/tools)

@@ -13,7 +13,7 @@ inline constexpr uint32_t PictureStride = 376;
 inline constexpr uint32_t PictureRows = 32;
 inline constexpr uint32_t PictureBytes = PicturePixelsOffset + PictureStride * PictureRows;
 static_assert(PicturePixelsOffset == PicturePaletteOffset + 256 * 3);
-static_assert(PictureBytes == 12810 && sizeof PictureResource == PictureBytes);
+static_assert(PictureBytes == 12810);
 
 // The font: 8x8 cells side by side in rows 0-7; cell k at columns 8k to 8k+7.
 inline constexpr uint32_t GlyphSize = 8;

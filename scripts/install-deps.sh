@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh build|web|test
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config libcxxopts-dev libpng-dev libsdl2-dev)
+build=(cmake ninja-build g++ pkg-config libcxxopts-dev libpng-dev liblz4-dev libsdl2-dev)
 # morvex-capture --video runs FFmpeg; the show and the other tools do without it.
 video=(ffmpeg)
 # The Windows executable: the MinGW-w64 cross compiler, then Wine (32-bit, with the Mesa drivers

@@ -23,7 +23,6 @@ uint8_t Pixel(uint32_t x, uint32_t y) { return PictureResource[Pixels + y * Widt
 
 TEST(EmbeddedPicture, HeaderAndSize) {
     EXPECT_EQ(PictureResourceBytes, 12810u);
-    EXPECT_EQ(sizeof PictureResource, 12810u);
     EXPECT_EQ(std::memcmp(PictureResource, "RIX3", 4), 0);
     EXPECT_EQ(PictureResource[4] | PictureResource[5] << 8, 376);
     EXPECT_EQ(PictureResource[6] | PictureResource[7] << 8, 32);

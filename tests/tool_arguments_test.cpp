@@ -14,8 +14,8 @@ const std::string Tools = std::string(MORVEX_TOOLS_DIR) + "/";
 const std::string Module = std::string(MORVEX_SOURCE_DIR) + "/tests/fixtures/handmade.dm2";
 const std::string Music = std::string(MORVEX_SOURCE_DIR) + "/assets/module/morvex.dm2src";
 const std::string Pages = std::string(MORVEX_SOURCE_DIR) + "/assets/pages/pages.txt";
-const char* const AllTools[] = {"dm2render", "dm2analyse", "dm2compile",     "embed",  "rixbuild",
-                                "pagebuild", "dm2play",    "morvex-capture", "dm2info"};
+const char* const AllTools[] = {"dm2render", "dm2analyse", "dm2compile",     "embed",   "rixbuild",
+                                "pagebuild", "dm2play",    "morvex-capture", "dm2info", "iconbuild"};
 
 struct Case {
     std::string tool;
@@ -113,6 +113,7 @@ TEST(ToolArguments, ADirectoryOrAMissingFileIsSaidPlainly) {
         {"embed", "INPUT --symbol S --header h -o out"},
         {"pagebuild", "INPUT --header h -o out"},
         {"rixbuild", "--glyphs INPUT --logo INPUT --palette INPUT -o out"},
+        {"iconbuild", "--logo INPUT --palette INPUT --format svg -o out"},
     };
     for (const Input& input : inputs) {
         for (const auto& [path, problem] : {std::pair{d, ": is a directory, not a file\n"},

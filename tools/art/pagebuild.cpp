@@ -50,13 +50,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string text = PagesSource(pages, input, header);
-    OutputFile out;
-    if (!OutputOpen(out, output, error)) {
-        std::cerr << "pagebuild: " << error << '\n';
-        return 1;
-    }
-    OutputWrite(out, text.data(), text.size());
-    if (!OutputCommit(out, error)) {
+    if (!OutputWholeFile(output, text.data(), text.size(), error)) {
         std::cerr << "pagebuild: " << error << '\n';
         return 1;
     }

@@ -217,6 +217,13 @@ void OutputDiscard(OutputFile& file) {
     RemoveTemporary(file);
 }
 
+bool OutputWholeFile(const std::string& path, const void* bytes, size_t count, std::string& error) {
+    OutputFile file;
+    if (!OutputOpen(file, path, error)) return false;
+    OutputWrite(file, bytes, count);
+    return OutputCommit(file, error);
+}
+
 bool StandardOutputFlushed(std::string& error) {
     if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
     error = "standard output: cannot write: " + Reason(errno != 0 ? errno : EIO);

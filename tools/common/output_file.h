@@ -31,6 +31,9 @@ std::string OutputWriteError(const OutputFile& file);
 bool OutputCommit(OutputFile& file, std::string& error);
 // Closes and removes what was written so far.
 void OutputDiscard(OutputFile& file);
+// Opens, writes `count` bytes and commits, for a result that is whole in memory; on failure sets
+// `error` and leaves nothing behind.
+bool OutputWholeFile(const std::string& path, const void* bytes, size_t count, std::string& error);
 // Flushes standard output, which a tool's report was printed on; on failure sets `error` with the
 // system's reason.
 bool StandardOutputFlushed(std::string& error);

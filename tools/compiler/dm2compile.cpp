@@ -49,14 +49,8 @@ bool ReadSource(const std::string& path, std::string& text) {
 }
 
 bool WriteOutput(const std::string& path, const std::vector<uint8_t>& module) {
-    OutputFile out;
     std::string error;
-    if (!OutputOpen(out, path, error)) {
-        std::cerr << "dm2compile: " << error << '\n';
-        return false;
-    }
-    OutputWrite(out, module.data(), module.size());
-    if (!OutputCommit(out, error)) {
+    if (!OutputWholeFile(path, module.data(), module.size(), error)) {
         std::cerr << "dm2compile: " << error << '\n';
         return false;
     }
