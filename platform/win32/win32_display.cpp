@@ -57,22 +57,25 @@ HRESULT NativeCreatePalette() {
 
 HRESULT NativeAttachPalette() { return d.nativePrimary->SetPalette(d.nativePalette); }
 
-// Releasing DirectDraw's object ends the exclusive mode and gives the desktop its mode back.
-void NativeRelease() {
+// Full screen given up: the chain and the palette released, the desktop's mode and normal
+// cooperation back. DirectDraw's object is kept for the next switch: making it anew each time costs
+// more than all the rest of a switch (under Wine a tenth of a second, while the sound plays).
+void NativeLeave() {
     if (d.nativeBack != nullptr) d.nativeBack->Release();
     if (d.nativePrimary != nullptr) d.nativePrimary->Release();
     if (d.nativePalette != nullptr) d.nativePalette->Release();
-    if (d.directDraw != nullptr) d.directDraw->Release();
     d.nativeBack = nullptr;
     d.nativePrimary = nullptr;
     d.nativePalette = nullptr;
-    d.directDraw = nullptr;
+    if (d.directDraw == nullptr) return;
+    d.directDraw->RestoreDisplayMode();
+    d.directDraw->SetCooperativeLevel(d.window, DDSCL_NORMAL);
 }
 
 bool NativeOpen() {
-    return NativeCreate() == DD_OK && NativeCooperate() == DD_OK && NativeSetMode() == DD_OK &&
-           NativeCreateChain() == DD_OK && NativeFindBack() == DD_OK && NativeCreatePalette() == DD_OK &&
-           NativeAttachPalette() == DD_OK;
+    return (d.directDraw != nullptr || NativeCreate() == DD_OK) && NativeCooperate() == DD_OK &&
+           NativeSetMode() == DD_OK && NativeCreateChain() == DD_OK && NativeFindBack() == DD_OK &&
+           NativeCreatePalette() == DD_OK && NativeAttachPalette() == DD_OK;
 }
 
 void EnterWindow() {
@@ -84,15 +87,12 @@ void EnterWindow() {
 // Full screen that cannot be had leaves the show in its window.
 void Switch() {
     d.switchWanted = false;
-    if (!win32Windowed) {
-        NativeRelease();
-        EnterWindow();
-        return;
+    if (win32Windowed) {
+        win32Windowed = false;
+        Win32WindowCover(d.window);
+        if (NativeOpen()) return;
     }
-    win32Windowed = false;
-    Win32WindowCover(d.window);
-    if (NativeOpen()) return;
-    NativeRelease();
+    NativeLeave();
     EnterWindow();
 }
 
@@ -104,9 +104,12 @@ void Win32DisplayToggle() {
     if (d.chainMade) d.switchWanted = !d.switchWanted;
 }
 
+// A window needs no DirectDraw, but has its object made at the start, while no sound plays yet, so
+// that Alt+Enter is quick; without it, the window goes on and a switch tries again.
 PlatformResult DriverCreate(DisplayDriver** driver) {
     *driver = &d.driver;
-    return win32Windowed ? PlatformOk : NativeCreate();
+    const HRESULT result = NativeCreate();
+    return win32Windowed ? PlatformOk : result;
 }
 
 PlatformResult DriverSetCooperativeLevel(DisplayDriver*, NativeWindow* window, uint32_t flags) {
@@ -147,9 +150,11 @@ PlatformResult DriverCreatePalette(DisplayDriver*, uint32_t caps, PaletteEntry* 
     return win32Windowed ? PlatformOk : NativeCreatePalette();
 }
 
-// The end of the show: whatever mode it is in is given up.
+// The end of the show: whatever mode it is in is given up. Releasing DirectDraw's object ends the
+// exclusive mode and gives the desktop its mode back.
 uint32_t DriverRelease(DisplayDriver*) {
-    NativeRelease();
+    if (d.directDraw != nullptr) d.directDraw->Release();
+    d.directDraw = nullptr;
     d.chainMade = false;
     d.switchWanted = false;
     Win32PacingStop();

@@ -29,9 +29,10 @@ constexpr char Usage[] =
     "                                                  screen, at any scale or at W by H; print where\n"
     "  grab-picture FRAMEBUFFER OUT.rgba               the picture of one whole frame, wherever it is on\n"
     "                                                  the screen, scaled back to 640x480; print where\n"
-    "  screens PICTURE SHOT...                         check colours and checkerboard of the first\n"
+    "  screens [--logo] PICTURE SHOT...                check colours and checkerboard of the first\n"
     "                                                  shot, and that logo and text move over all\n"
-    "                                                  (window dumps, or 640x480 frames in .rgba)\n"
+    "                                                  (window dumps, or 640x480 frames in .rgba);\n"
+    "                                                  with --logo the text may stand (a page's pause)\n"
     "  page PICTURE EARLY LATE LATER                   LATE and LATER show one page held in its pause,\n"
     "                                                  EARLY a part of it, not all\n"
     "  sound RECORDING.raw RENDERING.wav               line the recording up with the rendering\n"
@@ -151,7 +152,8 @@ int WaitPicture(const std::string& framebuffer, long milliseconds, const std::st
             if (size.empty() || shown == size) {
                 const auto waited =
                     std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-                std::printf("picture %s after %lld ms\n", Describe(box).c_str(), static_cast<long long>(waited.count()));
+                std::printf("picture %s after %lld ms\n", Describe(box).c_str(),
+                            static_cast<long long>(waited.count()));
                 return 0;
             }
             fault = "the picture is " + Describe(box) + ", not " + size;
@@ -182,7 +184,7 @@ int GrabPicture(const std::string& framebuffer, const std::string& out) {
     return 0;
 }
 
-int Screens(const std::string& picture, const std::vector<std::string>& paths) {
+int Screens(const std::string& picture, const std::vector<std::string>& paths, bool textMayStand) {
     ShowColours colours;
     std::string error;
     if (!ShowColoursRead(picture, colours, error)) return Fail(error);
@@ -203,7 +205,7 @@ int Screens(const std::string& picture, const std::vector<std::string>& paths) {
                 textMoved ? "moves" : "STILL", shots.size());
     if (!problems.empty()) return Fail("the screen does not show the layout in the picture's colours");
     if (!logoMoved) return Fail("the logo does not change between the shots");
-    if (!textMoved) return Fail("the text does not change between the shots");
+    if (!textMoved && !textMayStand) return Fail("the text does not change between the shots");
     return 0;
 }
 
@@ -332,8 +334,10 @@ int main(int argc, char** argv) {
     std::string error;
     if (command == "wait-layout" && args.size() == 4) return WaitLayout(args[1], args[2], std::stol(args[3]));
     if (command == "grab" && args.size() == 3) return Grab(args[1], args[2]);
+    if (command == "screens" && args.size() >= 5 && args[1] == "--logo")
+        return Screens(args[2], std::vector<std::string>(args.begin() + 3, args.end()), true);
     if (command == "screens" && args.size() >= 4)
-        return Screens(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+        return Screens(args[1], std::vector<std::string>(args.begin() + 2, args.end()), false);
     if (command == "page" && args.size() == 5) return Page(args[1], args[2], args[3], args[4]);
     if (command == "sound" && args.size() == 3) return Sound(args[1], args[2]);
     if (command == "sound-exact" && args.size() == 4) return SoundExact(args[1], args[2], std::stod(args[3]));

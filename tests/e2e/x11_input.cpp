@@ -46,7 +46,8 @@ bool PressKeys(const std::string& name, const std::vector<unsigned long>& keysym
         XCloseDisplay(display);
         return error = "X display " + name + " has no test extension", false;
     }
-    for (const unsigned long keysym : keysyms) XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), True, CurrentTime);
+    for (const unsigned long keysym : keysyms)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), True, CurrentTime);
     for (auto k = keysyms.rbegin(); k != keysyms.rend(); ++k)
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, *k), False, CurrentTime);
     XSync(display, False);
