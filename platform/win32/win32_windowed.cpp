@@ -33,6 +33,15 @@ void FollowCursor() {
     cursorHidden = hide;
 }
 
+// Over the picture the pointer is hidden as it enters, but a window that changes under a pointer
+// standing still gets no message to hide it by.
+void HideCursorOverClient(HWND window) {
+    POINT pointer;
+    RECT client;
+    if (cursorCount >= 0 || !GetCursorPos(&pointer) || !ScreenToClient(window, &pointer)) return;
+    if (GetClientRect(window, &client) && PtInRect(&client, pointer)) SetCursor(nullptr);
+}
+
 // The largest whole multiple of the picture that fits the work area with the frame, in its middle.
 void Place(HWND window) {
     RECT outer;
@@ -103,6 +112,9 @@ bool AnswerInWindow(HWND window, UINT message, LPARAM lParam, LRESULT* result) {
             // Painting covers the whole client area, the black beside the picture included.
             *result = 1;
             return true;
+        case WM_SIZE:
+            HideCursorOverClient(window);
+            return false;
         case WM_SETCURSOR:
             if (LOWORD(lParam) != HTCLIENT) return false;
             SetCursor(cursorCount < 0 ? nullptr : LoadCursorA(nullptr, IDC_ARROW));
@@ -132,13 +144,15 @@ void Win32WindowFrame(HWND window) {
     else
         Place(window);
     FollowCursor();
+    HideCursorOverClient(window);
 }
 
 void Win32WindowCover(HWND window) {
     placement.length = sizeof placement;
     if (!GetWindowPlacement(window, &placement)) placement.length = 0;
+    // Not maximised any more, so that its place as a window, maximised, is taken again.
     const LONG style = GetWindowLongA(window, GWL_STYLE);
-    SetWindowLongA(window, GWL_STYLE, (style & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
+    SetWindowLongA(window, GWL_STYLE, (style & ~(WS_OVERLAPPEDWINDOW | WS_MAXIMIZE)) | WS_POPUP);
     SetWindowPos(window, HWND_TOPMOST, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                  SWP_FRAMECHANGED);
     FollowCursor();

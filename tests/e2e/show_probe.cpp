@@ -8,6 +8,7 @@
 #include "tests/e2e/x11_input.h"
 #include "tests/e2e/xwd_image.h"
 
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -27,6 +28,8 @@ constexpr char Usage[] =
     "  grab FRAMEBUFFER OUT                            copy the screen once it holds one whole frame\n"
     "  wait-picture FRAMEBUFFER MILLISECONDS [WxH]     wait until the show's picture is somewhere on the\n"
     "                                                  screen, at any scale or at W by H; print where\n"
+    "  fitted FRAMEBUFFER WxH+X+Y                      the show's picture fills that area of the screen\n"
+    "                                                  with its shape kept, in the middle, black beside\n"
     "  grab-picture FRAMEBUFFER OUT.rgba               the picture of one whole frame, wherever it is on\n"
     "                                                  the screen, scaled back to 640x480; print where\n"
     "  screens [--logo] PICTURE SHOT...                check colours and checkerboard of the first\n"
@@ -40,7 +43,8 @@ constexpr char Usage[] =
     "                                                  offset (no drop-out, no jump), SECONDS or more\n"
     "  dropouts RECORDING.raw RENDERING.wav            count the drop-outs and jumps of a long recording\n"
     "  escape DISPLAY                                  press Escape\n"
-    "  alt-enter DISPLAY                               press Enter with Alt held\n"
+    "  keys DISPLAY KEYSYM...                          press the keys in turn, then release them in the\n"
+    "                                                  reverse order (Alt_L Return: Alt+Enter)\n"
     "  close DISPLAY TITLE                             ask the window named TITLE to close\n"
     "  frames DISPLAY TITLE MILLISECONDS               count the frames drawn into the window named\n"
     "                                                  TITLE; print them per second\n";
@@ -162,6 +166,39 @@ int WaitPicture(const std::string& framebuffer, long milliseconds, const std::st
             return Fail("no picture of the show within " + std::to_string(milliseconds) + " ms: " + fault);
         std::this_thread::sleep_for(PollInterval);
     }
+}
+
+int Fitted(const std::string& framebuffer, const std::string& area) {
+    PictureBox client{};
+    if (std::sscanf(area.c_str(), "%ux%u+%u+%u", &client.width, &client.height, &client.x, &client.y) != 4)
+        return Fail("not an area: " + area);
+    const std::vector<char> frame = ReadWholeFrame(framebuffer);
+    XwdImage xwd;
+    std::string error;
+    if (frame.empty() || !XwdParse(std::vector<uint8_t>(frame.begin(), frame.end()), framebuffer, xwd, error))
+        return Fail(framebuffer + ": no whole frame of the screen " + error);
+    const RgbImage screen = ToRgb(xwd);
+    if (client.x + client.width > screen.width || client.y + client.height > screen.height)
+        return Fail(area + " is not on the screen");
+    PictureBox box{};
+    RgbImage picture;
+    const std::string fault = FindShowPicture(screen, box, picture);
+    if (!fault.empty()) return Fail(fault);
+    PictureBox fitted = FittedPicture(client.width, client.height);
+    fitted.x += client.x;
+    fitted.y += client.y;
+    if (box.x != fitted.x || box.y != fitted.y || box.width != fitted.width || box.height != fitted.height)
+        return Fail("the picture is " + Describe(box) + ", not " + Describe(fitted) + " as fitted to " + area);
+    uint64_t lit = 0;
+    for (uint32_t y = client.y; y < client.y + client.height; ++y)
+        for (uint32_t x = client.x; x < client.x + client.width; ++x) {
+            const bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+            const uint8_t* p = screen.At(x, y);
+            if (!inside && (p[0] | p[1] | p[2]) != 0) ++lit;
+        }
+    if (lit != 0) return Fail(std::to_string(lit) + " pixels beside the picture are not black");
+    std::printf("picture %s fitted to %s, black beside it\n", Describe(box).c_str(), area.c_str());
+    return 0;
 }
 
 // Written as the web page's frames are, raw RGBA, which every command that reads shots takes.
@@ -345,9 +382,17 @@ int main(int argc, char** argv) {
     if (command == "wait-picture" && (args.size() == 3 || args.size() == 4))
         return WaitPicture(args[1], std::stol(args[2]), args.size() == 4 ? args[3] : "");
     if (command == "grab-picture" && args.size() == 3) return GrabPicture(args[1], args[2]);
+    if (command == "fitted" && args.size() == 3) return Fitted(args[1], args[2]);
     if (command == "escape" && args.size() == 2) return PressKeys(args[1], {XK_Escape}, error) ? 0 : Fail(error);
-    if (command == "alt-enter" && args.size() == 2)
-        return PressKeys(args[1], {XK_Alt_L, XK_Return}, error) ? 0 : Fail(error);
+    if (command == "keys" && args.size() >= 3) {
+        std::vector<unsigned long> keysyms;
+        for (size_t i = 2; i < args.size(); ++i) {
+            const KeySym keysym = XStringToKeysym(args[i].c_str());
+            if (keysym == NoSymbol) return Fail("no key named " + args[i]);
+            keysyms.push_back(keysym);
+        }
+        return PressKeys(args[1], keysyms, error) ? 0 : Fail(error);
+    }
     if (command == "close" && args.size() == 3) return RequestClose(args[1], args[2], error) ? 0 : Fail(error);
     if (command == "frames" && args.size() == 4) return Frames(args[1], args[2], std::stoul(args[3]));
     std::fputs(Usage, stderr);

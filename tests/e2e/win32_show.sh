@@ -173,8 +173,9 @@ start_show() {
   shift
   nice -n -10 env PULSE_LATENCY_MSEC=120 wine "$show_exe" "$@" >"$work/show.log" 2>&1 &
   show_pid=$!
-  "$probe" wait-picture "$framebuffer" "$first_frame_ms" "$size" || fail "no first frame at $size"
+  first_picture=$("$probe" wait-picture "$framebuffer" "$first_frame_ms" "$size") || fail "no first frame at $size"
   first_frame_at=$(now_ms)
+  echo "$first_picture"
 }
 
 # Takes `count` screenshots of the picture, wherever it is, into $work/NAME-N.rgba.
@@ -243,11 +244,12 @@ look_and_listen() {
 }
 
 # One run: another program takes the focus, the picture stands still and the show waits for
-# messages; then the window is closed.
+# messages; then the window is closed. What `before` names is done first.
 unfocused_then_close() {
-  local size=$1 close_ms
-  shift
+  local size=$1 before=$2 close_ms
+  shift 2
   start_show "$size" "$@"
+  $before
   sleep 1
   wine notepad >"$work/notepad.log" 2>&1 &
   notepad_pid=$!
@@ -276,7 +278,7 @@ echo "full screen: the window is $geometry"
 [ "$geometry" = "$full_size+0+0" ] || fail "the full-screen window is $geometry, not $full_size+0+0"
 
 echo "== run 2: full screen without the focus, then close the window"
-unfocused_then_close "$full_size"
+unfocused_then_close "$full_size" :
 
 echo "== run 3: in a window: look, listen, Escape"
 look_and_listen window "$window_size" --window
@@ -286,16 +288,33 @@ IFS='x+' read -r width height x y <<<"$geometry"
 echo "in a window: the $window_size picture in a frame of $geometry"
 [ "$x" -eq $(( (${screen_size%x*} - width) / 2 )) ] && [ "$y" -eq $(( (${screen_size#*x} - height) / 2 )) ] ||
   fail "the window $geometry is not in the middle of the $screen_size desktop"
+# The frame's widths on each side, which the client area, all picture here, leaves.
+read -r picture_x picture_y < <(sed -n 's/.* at \([0-9]*\),\([0-9]*\) after.*/\1 \2/p' <<<"$first_picture")
+frame_left=$(( picture_x - x )) frame_top=$(( picture_y - y ))
+frame_right=$(( width - ${window_size%x*} - frame_left )) frame_bottom=$(( height - ${window_size#*x} - frame_top ))
 
-echo "== run 4: in a window without the focus, then close it"
-unfocused_then_close "$window_size" --window
+# Maximised with its system menu, as a person would: the client area takes the desktop but the
+# title bar, and the picture fills its height with its shape kept, black beside it.
+maximise() {
+  local before
+  before=$(window_geometry "$(show_windows | head -n 1)")
+  "$probe" keys "$DISPLAY" Alt_L space && "$probe" keys "$DISPLAY" x || fail "could not maximise the window"
+  wait_for $(( switch_ms / 1000 )) bash -c "! xwininfo -root -tree | grep -q ' $before '" || fail "the window was not maximised"
+  sleep 0.5
+  IFS='x+' read -r width height x y <<<"$(window_geometry "$(show_windows | head -n 1)")"
+  "$probe" fitted "$framebuffer" $(( width - frame_left - frame_right ))x$(( height - frame_top - frame_bottom ))+$(( x + frame_left ))+$(( y + frame_top )) ||
+    fail "the maximised window does not show the picture fitted with black beside it"
+}
+
+echo "== run 4: in a window, maximised, then without the focus; then close it"
+unfocused_then_close "$window_size" maximise --window
 
 echo "== run 5: Alt+Enter from full screen to the window and back, twice"
 recorder_start "$work/recording.raw" || fail "the recorder received nothing from the sink"
 start_show "$full_size"
 sleep 1
 for switch in 1:"$window_size" 2:"$full_size" 3:"$window_size" 4:"$full_size"; do
-  "$probe" alt-enter "$DISPLAY" || fail "could not press Alt+Enter"
+  "$probe" keys "$DISPLAY" Alt_L Return || fail "could not press Alt+Enter"
   # From the key to a whole frame in the other mode: the probe reads the screen about every 50 ms.
   "$probe" wait-picture "$framebuffer" "$switch_ms" "${switch#*:}" | sed "s/^/switch ${switch%%:*}: /" ||
     fail "switch ${switch%%:*}: no picture at ${switch#*:}"
@@ -326,7 +345,7 @@ echo "failed start: ended after $ended_ms ms with exit code $exit_code"
 # The process ended holding the mode it had set, which Wine's desktop keeps until Wine's own end.
 timeout "$prefix_start" wineserver -w
 start_show "$window_size" --window
-"$probe" alt-enter "$DISPLAY" || fail "could not press Alt+Enter"
+"$probe" keys "$DISPLAY" Alt_L Return || fail "could not press Alt+Enter"
 sleep 2
 take_shots nodisplay "$switch_shots"
 "$probe" wait-picture "$framebuffer" "$switch_ms" "$window_size" >/dev/null ||
