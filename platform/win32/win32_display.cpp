@@ -196,7 +196,7 @@ PlatformResult SurfaceUnlock(DisplaySurface* surface, uint8_t* pixels) {
 PlatformResult SurfaceFlip(DisplaySurface* surface, uint32_t flags) {
     HRESULT result = PlatformOk;
     if (win32Windowed)
-        Win32WindowDraw(d.window);
+        Win32WindowFlip(d.window);
     else
         result = Native(surface)->Flip(nullptr, flags);
     if (result == DD_OK) Win32PacingHoldFlip();

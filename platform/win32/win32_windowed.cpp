@@ -4,6 +4,8 @@
 #include "platform/win32/win32_display_state.h"
 #include "platform/window.h"
 
+#include <cstring>
+
 bool win32Windowed;
 
 namespace {
@@ -19,6 +21,10 @@ struct PictureBitmap {
 };
 
 PictureBitmap bitmap;
+// The picture as the window shows it, when `shownWhole`: a frame draws only what it changes, as
+// GDI's work, and the system's to put it on the screen, grow with the pixels drawn.
+uint8_t shown[WindowedMaxWidth * WindowedMaxHeight];
+bool shownWhole;
 // Where the window was as a window before it covered the screen; length 0 until then.
 WINDOWPLACEMENT placement;
 // The show's count of the cursor (shown while 0 or more), and whether the system hides it for us:
@@ -80,22 +86,53 @@ void FillBeside(HDC dc, const RECT& client, const PictureArea& picture) {
         if (part.right > part.left && part.bottom > part.top) FillRect(dc, &part, black);
 }
 
-// Every pixel a sharp block: the stretch takes the nearest source pixel, nothing is blended.
-void Draw(HWND window, HDC dc) {
-    const Win32Display& d = win32Display;
-    RECT client;
+PictureArea Fitted(HWND window, RECT& client) {
     GetClientRect(window, &client);
+    return PictureFitted(client.right, client.bottom, static_cast<int32_t>(win32Display.width),
+                         static_cast<int32_t>(win32Display.height));
+}
+
+// Every pixel a sharp block: the stretch takes the nearest source pixel, nothing is blended.
+void Stretch(HDC dc, const PictureArea& picture) {
+    const Win32Display& d = win32Display;
     const auto width = static_cast<int32_t>(d.width);
     const auto height = static_cast<int32_t>(d.height);
-    const PictureArea picture = PictureFitted(client.right, client.bottom, width, height);
-    FillBeside(dc, client, picture);
-    if (picture.width == 0 || picture.height == 0) return;
     bitmap.header = {sizeof bitmap.header, width, -height, 1, 8, BI_RGB, 0, 0, 0, PaletteSize, 0};
     for (uint32_t i = 0; i < PaletteSize; ++i)
         bitmap.colours[i] = {d.colours[i].peBlue, d.colours[i].peGreen, d.colours[i].peRed, 0};
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchDIBits(dc, picture.x, picture.y, picture.width, picture.height, 0, 0, width, height, d.pixels,
                   reinterpret_cast<const BITMAPINFO*>(&bitmap), DIB_RGB_COLORS, SRCCOPY);
+}
+
+void Draw(HWND window, HDC dc) {
+    RECT client;
+    const PictureArea picture = Fitted(window, client);
+    FillBeside(dc, client, picture);
+    if (picture.width != 0 && picture.height != 0) Stretch(dc, picture);
+    memcpy(shown, win32Display.pixels, sizeof shown);
+    shownWhole = true;
+}
+
+// The rows and columns of the picture that differ from what the window shows; right is 0 when
+// none does.
+RECT Changed() {
+    const Win32Display& d = win32Display;
+    RECT changed{static_cast<LONG>(d.width), 0, 0, 0};
+    for (uint32_t y = 0; y < d.height; ++y) {
+        const uint8_t* now = d.pixels + y * d.width;
+        const uint8_t* was = shown + y * d.width;
+        uint32_t left = 0;
+        while (left < d.width && now[left] == was[left]) ++left;
+        if (left == d.width) continue;
+        uint32_t right = d.width;
+        while (now[right - 1] == was[right - 1]) --right;
+        if (changed.right == 0) changed.top = static_cast<LONG>(y);
+        changed.bottom = static_cast<LONG>(y + 1);
+        if (static_cast<LONG>(left) < changed.left) changed.left = static_cast<LONG>(left);
+        if (static_cast<LONG>(right) > changed.right) changed.right = static_cast<LONG>(right);
+    }
+    return changed;
 }
 
 // What only a window answers itself.
@@ -143,6 +180,7 @@ void Win32WindowFrame(HWND window) {
         SetWindowPlacement(window, &placement);
     else
         Place(window);
+    shownWhole = false;
     FollowCursor();
     HideCursorOverClient(window);
 }
@@ -164,6 +202,25 @@ void Win32WindowDraw(HWND window) {
     ReleaseDC(window, dc);
 }
 
+// The whole picture is stretched as always, so that each pixel lands where it always does, but
+// clipped to where the changed pixels land, a pixel more on each side for the rounding.
+void Win32WindowFlip(HWND window) {
+    if (!shownWhole) return Win32WindowDraw(window);
+    const RECT changed = Changed();
+    if (changed.right == 0) return;
+    RECT client;
+    const PictureArea picture = Fitted(window, client);
+    const Win32Display& d = win32Display;
+    const auto across = [&](LONG x) { return picture.x + static_cast<LONG>(x * picture.width / d.width); };
+    const auto down = [&](LONG y) { return picture.y + static_cast<LONG>(y * picture.height / d.height); };
+    HDC dc = GetDC(window);
+    IntersectClipRect(dc, across(changed.left) - 1, down(changed.top) - 1, across(changed.right) + 1,
+                      down(changed.bottom) + 1);
+    Stretch(dc, picture);
+    ReleaseDC(window, dc);
+    memcpy(shown, d.pixels, sizeof shown);
+}
+
 // Alt+Enter and its character are answered in either mode, repeats included, so that the default
 // procedure does not look for a menu and beep.
 bool Win32DisplayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -179,5 +236,6 @@ bool Win32DisplayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 int32_t CursorShow(int32_t show) {
     cursorCount += show != 0 ? 1 : -1;
     FollowCursor();
+    if (win32Windowed && win32Display.window != nullptr) HideCursorOverClient(win32Display.window);
     return cursorCount;
 }

@@ -22,6 +22,8 @@ void Win32WindowCover(HWND window);
 // Draws the picture into the window, scaled to the client area with its shape kept and black
 // beside it.
 void Win32WindowDraw(HWND window);
+// Draws a new frame of the picture into the window: only what changed since it was last drawn.
+void Win32WindowFlip(HWND window);
 // The messages the display answers before the show's window procedure sees them: Alt+Enter in
 // either mode; in a window also painting, erasing, the cursor over the picture and a change of
 // the monitor's DPI. True when the message is answered, with its result.
