@@ -34,7 +34,8 @@ switch_shots=4         # screenshots after each switch
 # complete 1.4 s after the first frame, and it stands complete in its pause of 300 frames (5 s) at
 # 4 and 5 s.
 page_part_ms=1400 page_whole_ms=4000 page_held_ms=5000
-# Wine's virtual desktop reports modes of 60 Hz; frames per second may exceed it by a tenth.
+# Wine's virtual desktop reports modes of 60 Hz; frames per second may exceed it by a tenth. A
+# window draws only the frames that change something: fewer, held to the same refresh.
 refresh_hz=60
 max_frame_rate=$(( refresh_hz * 11 / 10 ))
 frames_ms=3000         # frames are counted over this span
