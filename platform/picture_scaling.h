@@ -32,3 +32,18 @@ constexpr PictureArea PictureFitted(int32_t areaWidth, int32_t areaHeight, int32
     const int32_t height = wide ? areaHeight : static_cast<int32_t>(int64_t{areaWidth} * pictureHeight / pictureWidth);
     return {(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
 }
+
+// The pixels of `fitted`, where the whole picture is drawn, that show its columns [left, right) and
+// rows [top, bottom), and one pixel more on each side, for the rounding of a stretch.
+constexpr PictureArea PictureFittedPart(const PictureArea& fitted, int32_t pictureWidth, int32_t pictureHeight,
+                                        int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    const auto across = [&](int32_t x) {
+        return fitted.x + static_cast<int32_t>(int64_t{x} * fitted.width / pictureWidth);
+    };
+    const auto down = [&](int32_t y) {
+        return fitted.y + static_cast<int32_t>(int64_t{y} * fitted.height / pictureHeight);
+    };
+    const int32_t x = across(left) - 1;
+    const int32_t y = down(top) - 1;
+    return {x, y, across(right) + 1 - x, down(bottom) + 1 - y};
+}

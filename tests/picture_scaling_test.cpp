@@ -70,6 +70,49 @@ TEST(PictureScalingTest, FitsThePictureWithItsShapeKeptInTheMiddle) {
     EXPECT_EQ(none.height, 0) << "a picture of no size";
 }
 
+struct PartCase {
+    const char* what;
+    PictureArea fitted;
+    int32_t left, top, right, bottom;
+    PictureArea part;
+};
+
+TEST(PictureScalingTest, APartOfThePictureLandsWhereTheWholeDrawsItWithAPixelMoreAround) {
+    const PartCase cases[] = {
+        {"twice, in a window", {160, 129, 1280, 960}, 10, 5, 12, 6, {179, 138, 6, 4}},
+        {"the whole at its own size", {0, 0, 640, 480}, 0, 0, 640, 480, {-1, -1, 642, 482}},
+        {"the last column, stretched unevenly", {13, 19, 1574, 1181}, 639, 0, 640, 1, {1583, 18, 5, 4}},
+    };
+    for (const PartCase& c : cases) {
+        const PictureArea a = PictureFittedPart(c.fitted, Width, Height, c.left, c.top, c.right, c.bottom);
+        EXPECT_EQ(a.x, c.part.x) << c.what;
+        EXPECT_EQ(a.y, c.part.y) << c.what;
+        EXPECT_EQ(a.width, c.part.width) << c.what;
+        EXPECT_EQ(a.height, c.part.height) << c.what;
+    }
+}
+
+// However a stretch rounds (the pixel's left edge or its centre), every screen pixel that shows a
+// column of the part lies in the part's area: nothing changed is left undrawn.
+TEST(PictureScalingTest, APartsAreaHoldsEveryPixelThatShowsIt) {
+    for (const int32_t size : {640, 641, 700, 1000, 1280, 1574, 1919, 2560}) {
+        const PictureArea fitted{7, 0, size, 1};
+        for (int32_t left = 0; left < Width; left += 37) {
+            const int32_t right = left + 1 + left % 5;
+            const PictureArea part = PictureFittedPart(fitted, Width, 1, left, 0, right, 1);
+            for (int32_t x = 0; x < size; ++x) {
+                const int32_t byEdge = static_cast<int32_t>(int64_t{x} * Width / size);
+                const int32_t byCentre = static_cast<int32_t>((2 * int64_t{x} + 1) * Width / (2 * size));
+                for (const int32_t column : {byEdge, byCentre}) {
+                    if (column < left || column >= right) continue;
+                    ASSERT_GE(fitted.x + x, part.x) << size << " column " << column;
+                    ASSERT_LT(fitted.x + x, part.x + part.width) << size << " column " << column;
+                }
+            }
+        }
+    }
+}
+
 // No overflow in the products on a very large area.
 TEST(PictureScalingTest, FitsOnAreasAsLargeAsTheNumbersGo) {
     const PictureArea a = PictureFitted(INT32_MAX, INT32_MAX, Width, Height);

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_windowed.h"
 
+#include "platform/picture_change.h"
 #include "platform/picture_scaling.h"
 #include "platform/win32/win32_display_state.h"
 #include "platform/window.h"
@@ -114,27 +115,6 @@ void Draw(HWND window, HDC dc) {
     shownWhole = true;
 }
 
-// The rows and columns of the picture that differ from what the window shows; right is 0 when
-// none does.
-RECT Changed() {
-    const Win32Display& d = win32Display;
-    RECT changed{static_cast<LONG>(d.width), 0, 0, 0};
-    for (uint32_t y = 0; y < d.height; ++y) {
-        const uint8_t* now = d.pixels + y * d.width;
-        const uint8_t* was = shown + y * d.width;
-        uint32_t left = 0;
-        while (left < d.width && now[left] == was[left]) ++left;
-        if (left == d.width) continue;
-        uint32_t right = d.width;
-        while (now[right - 1] == was[right - 1]) --right;
-        if (changed.right == 0) changed.top = static_cast<LONG>(y);
-        changed.bottom = static_cast<LONG>(y + 1);
-        if (static_cast<LONG>(left) < changed.left) changed.left = static_cast<LONG>(left);
-        if (static_cast<LONG>(right) > changed.right) changed.right = static_cast<LONG>(right);
-    }
-    return changed;
-}
-
 // What only a window answers itself.
 bool AnswerInWindow(HWND window, UINT message, LPARAM lParam, LRESULT* result) {
     switch (message) {
@@ -203,19 +183,19 @@ void Win32WindowDraw(HWND window) {
 }
 
 // The whole picture is stretched as always, so that each pixel lands where it always does, but
-// clipped to where the changed pixels land, a pixel more on each side for the rounding.
+// clipped to where the changed pixels land.
 void Win32WindowFlip(HWND window) {
     if (!shownWhole) return Win32WindowDraw(window);
-    const RECT changed = Changed();
+    const Win32Display& d = win32Display;
+    const PictureChange changed = PictureChanged(d.pixels, shown, d.width, d.height);
     if (changed.right == 0) return;
     RECT client;
     const PictureArea picture = Fitted(window, client);
-    const Win32Display& d = win32Display;
-    const auto across = [&](LONG x) { return picture.x + static_cast<LONG>(x * picture.width / d.width); };
-    const auto down = [&](LONG y) { return picture.y + static_cast<LONG>(y * picture.height / d.height); };
+    const PictureArea part = PictureFittedPart(
+        picture, static_cast<int32_t>(d.width), static_cast<int32_t>(d.height), static_cast<int32_t>(changed.left),
+        static_cast<int32_t>(changed.top), static_cast<int32_t>(changed.right), static_cast<int32_t>(changed.bottom));
     HDC dc = GetDC(window);
-    IntersectClipRect(dc, across(changed.left) - 1, down(changed.top) - 1, across(changed.right) + 1,
-                      down(changed.bottom) + 1);
+    IntersectClipRect(dc, part.x, part.y, part.x + part.width, part.y + part.height);
     Stretch(dc, picture);
     ReleaseDC(window, dc);
     memcpy(shown, d.pixels, sizeof shown);
