@@ -30,7 +30,7 @@ bool AssetUnpack(const uint8_t* packed, uint32_t packedBytes, uint8_t* out, uint
         uint32_t literals = token >> 4;
         if (!ReadLength(in, end, literals) || literals > static_cast<uint32_t>(end - in) || literals > outBytes - at)
             return false;
-        std::memcpy(out + at, in, literals);
+        if (literals != 0) std::memcpy(out + at, in, literals);  // `out` may be null for no bytes
         in += literals;
         at += literals;
         if (in == end) break;  // the last sequence is literals only

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr uint8_t TableJump = 0xFF;
 constexpr uint32_t TablePositions = 64;
 // Jumps lead to positions 0 to 15, so a step that has followed 16 jumps is going round a loop of
 // jumps that never names a waveform: it then gives up and latches nothing.

@@ -60,6 +60,7 @@ inline constexpr uint32_t SlotTableDelay = 39;   // synthetic: table delay; samp
 inline constexpr uint32_t SlotSoundTable = 40;   // 48 waveform numbers, the last one not kept
 inline constexpr uint32_t SlotKeptBytes = 87;
 inline constexpr uint8_t SampleInstrumentFlag = 0x80;
+inline constexpr uint8_t TableJump = 0xFF;      // a sound-table byte: go on at the entry named by the next byte
 inline constexpr uint32_t EntryBytes = 3;       // one envelope or vibrato entry
 inline constexpr uint32_t LastEntryIndex = 12;  // byte index of the fifth entry
 static_assert(SlotSoundTable + 48 == InstrumentRecordBytes && SlotKeptBytes == InstrumentRecordBytes - 1);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, when they are missing.
-# Usage: scripts/install-deps.sh build|web|test
+# Usage: scripts/install-deps.sh build|web|test|release
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libcxxopts-dev libpng-dev liblz4-dev libsdl2-dev)
@@ -16,16 +16,21 @@ e2e=(xvfb pulseaudio pulseaudio-utils libx11-dev libxtst-dev libxfixes-dev libxd
 # The show for web browsers: Emscripten (with its node), a server for the page, and the headless
 # browser its end-to-end test drives.
 web=(emscripten nodejs python3 chromium)
+# A release: the Debian package's tools and checks, the archives, and the Windows executable's
+# resources read back.
+release=(debhelper dpkg-dev lintian desktop-file-utils man-db zip unzip python3-pefile)
 # The test command checks the format of the sources first.
 test=("${build[@]}" "${video[@]}" clang-format googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev "${win32[@]}"
-      "${wine[@]}" "${e2e[@]}" "${web[@]}")
+      "${wine[@]}" "${e2e[@]}" "${web[@]}" "${release[@]}")
 
 case "${1:-}" in
   build) wanted=("${build[@]}") ;;
   # The page's data are made by a native build of the tools.
   web) wanted=("${build[@]}" "${web[@]}") ;;
   test) wanted=("${test[@]}") ;;
-  *) echo "usage: $0 build|web|test" >&2; exit 2 ;;
+  # The web and the Windows builds too, and the package's build dependencies.
+  release) wanted=("${build[@]}" emscripten nodejs "${win32[@]}" "${release[@]}") ;;
+  *) echo "usage: $0 build|web|test|release" >&2; exit 2 ;;
 esac
 
 missing=()

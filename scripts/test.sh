@@ -3,7 +3,8 @@
 # errors, the Windows executable with its tests under Wine and, from the native build, its
 # end-to-end test (label e2e), the web build with its own test under node and its end-to-end test
 # in headless Chromium (label e2e too), the sanitizer build, the thread sanitizer over the tests
-# that run threads (label threads), and short bounded runs of the fuzz targets.
+# that run threads (label threads), short bounded runs of the fuzz targets, and a release built
+# twice from the commit, which must give the same bytes, checked as its users meet it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -39,9 +40,17 @@ e2e_tests() {
   done
 }
 
+# Whether this is a git checkout, not the source tarball of a release.
+in_git() { [ -e .git ]; }
+
 echo "== format"
-# Every tracked C++ source as .clang-format has it; `clang-format -i FILE` mends one.
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+# Every C++ source as .clang-format has it (the tracked ones in a git checkout); `clang-format -i
+# FILE` mends one.
+if in_git; then
+  git ls-files -z '*.cpp' '*.h'
+else
+  find . -path ./build -prune -o -path ./dist -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0
+fi | xargs -0 clang-format --dry-run --Werror
 
 echo "== ci"
 cmake --preset ci
@@ -75,3 +84,11 @@ echo "== tsan"
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs" --target threaded_tests
 ctest --preset tsan -j "$jobs" --label-regex threads
+
+echo "== release, twice"
+# Built from a commit in two clones, so only in a git checkout: the tarball of a release is not one.
+if in_git; then
+  bash tests/release/release_twice.sh build/ci
+else
+  echo "not a git checkout: no release is built"
+fi

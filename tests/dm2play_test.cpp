@@ -5,7 +5,9 @@
 #include "tests/fixtures/run_tool.h"
 #include "tools/filter/amiga_filter.h"
 #include "tools/play/play_keys.h"
+#include "tools/play/playback.h"
 #include "tools/play/status_line.h"
+#include "tools/render/module_bytes.h"
 #include "tools/render/render_module.h"
 #include "tools/render/song_length.h"
 
@@ -39,6 +41,13 @@ uint64_t SongTicksOf(const std::string& path, uint32_t passes) {
 // dm2render's PCM for the first `ticks` ticks.
 std::string RenderedPcm(uint64_t ticks) {
     const ToolRun run = RunTool(Render + " " + Module + " --ticks " + std::to_string(ticks) + " -o -");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return run.out.substr(44);
+}
+
+// dm2render's PCM for the first `ticks` ticks with `options`.
+std::string RenderedPcm(uint64_t ticks, const std::string& options) {
+    const ToolRun run = RunTool(Render + " " + Module + " " + options + " --ticks " + std::to_string(ticks) + " -o -");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return run.out.substr(44);
 }
@@ -140,6 +149,53 @@ TEST(Dm2Play, KeysAndTheStatusLine) {
     EXPECT_EQ(MeterLevel(0), 0u);
     EXPECT_EQ(MeterLevel(32767), MeterBars);
     EXPECT_EQ(MeterLevel(1), 0u) << "below the meter's range";
+}
+
+// A key while the song plays: from the next tick the player plays what dm2render renders there with
+// the options the key stands for; a seek lands where rendering from the start lands, whether it
+// goes on from where it is or starts again.
+TEST(Dm2Play, KeysChangeWhatPlaysFromTheNextTick) {
+    struct Case {
+        const char* name;
+        PlayKey key;
+        uint64_t keyTick;   // ticks played before the key
+        uint64_t nextTick;  // the tick played after it
+        const char* options;
+    };
+    const Case cases[] = {
+        {"forward", {PlayKeyAction::Forward, 0}, 100, 100 + SeekTicks, ""},
+        {"back", {PlayKeyAction::Back, 0}, 400, 400 - SeekTicks, ""},
+        {"back past the start", {PlayKeyAction::Back, 0}, 100, 0, ""},
+        {"forward past the end", {PlayKeyAction::Forward, 0}, SongTicksOf(Module, 1) - 10, SongTicksOf(Module, 1), ""},
+        {"mute 2", {PlayKeyAction::Mute, 1}, 300, 300, "--mute 2"},
+        {"solo 4", {PlayKeyAction::Solo, 3}, 300, 300, "--solo 4"},
+    };
+    std::string file = ReadWholeFile(Module);
+    const uint64_t end = SongTicksOf(Module, 1);
+    const std::string all = RenderedPcm(end);
+    constexpr uint32_t TickBytes = FramesPerTick * BytesPerFrame;
+    constexpr uint64_t Heard = 50;  // ticks compared after the key
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(file.begin(), file.end());
+        std::string error;
+        ASSERT_TRUE(ModuleBytesTake(bytes, Module, error)) << error;
+        PlaybackStart(std::move(bytes), 1);
+        playback.heard = AllVoices;
+        std::string played(c.keyTick * TickBytes, '\0');
+        PlaybackFill(nullptr, reinterpret_cast<uint8_t*>(played.data()), static_cast<int>(played.size()));
+        EXPECT_EQ(played, all.substr(0, played.size())) << c.name << ": before the key";
+        PlayChoice choice{false, 0, 0};
+        PlaybackKey(c.key, choice);
+        std::string after(Heard * TickBytes, '\0');
+        PlaybackFill(nullptr, reinterpret_cast<uint8_t*>(after.data()), static_cast<int>(after.size()));
+        const uint64_t last = std::min(c.nextTick + Heard, end);
+        const std::string expected =
+            last > c.nextTick ? RenderedPcm(last, c.options).substr(c.nextTick * TickBytes) : std::string();
+        EXPECT_EQ(after.substr(0, expected.size()), expected) << c.name;
+        EXPECT_EQ(after.find_first_not_of('\0', expected.size()), std::string::npos)
+            << c.name << ": silence after the end";
+        EXPECT_EQ(playback.ended, last < c.nextTick + Heard) << c.name;
+    }
 }
 
 // dm2play on a pseudo-terminal, as in a terminal window.

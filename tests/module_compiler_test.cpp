@@ -37,6 +37,16 @@ std::string Source(const std::string& before = "", const std::string& blockLine 
            "track 1\nb\nend\ntrack 2\nb\nend\ntrack 3\nb\nend\n";
 }
 
+std::string Repeated(int count, const std::string& text) {
+    std::string all;
+    for (int i = 0; i < count; ++i) all += text;
+    return all;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
 SourceDiagnostics Compile(const std::string& text) {
     std::vector<uint8_t> module;
     SourceDiagnostics diagnostics;
@@ -89,7 +99,7 @@ std::string TableOf(int count, const std::string& end) {
 
 const BadSource BadSources[] = {
     {"unknown statement", "wave x\n" + Source(),
-     "t.src:1: unknown statement 'wave' (waveform, sample, arpeggio, instrument, block, track)"},
+     "t.src:1: unknown statement 'wave' (waveform, sample, data, arpeggio, instrument, block, track, code, file)"},
     {"unknown shape", "waveform x round length=32\n" + Source(),
      "t.src:1: unknown waveform shape 'round' (sine, triangle, saw, square, pulse, harmonics, bytes)"},
     {"waveform too long", "waveform x saw length=258\n" + Source(),
@@ -183,6 +193,37 @@ const BadSource BadSources[] = {
     {"track given twice", Source() + "track 1\nb\nend\n", "t.src:37: track 1 is given twice"},
     {"tracks over 2048 bytes", Source("", "C-4 i", "b\n" + Lines(1024, "b")),
      "t.src:25: the tracks take more than 2048 bytes (1024 blocks in all), the size of the track table"},
+    {"code of a few bytes", "code bytes 1 2 3\n" + Source(),
+     "t.src:1: the code before the tag holds 3014 bytes, not 3"},
+    {"code that begins with the tag", "code bytes 46 70 78 76" + Repeated(3010, " 0") + "\n" + Source(),
+     "t.src:1: the code cannot begin with the tag .FNL: the module would be read from its first byte"},
+    {"code byte past 255", "code bytes 256\n" + Source(), "t.src:1: a byte must be a number from 0 to 255, not '256'"},
+    {"data without bytes", "data bytes\nend\n" + Source(), "t.src:1: data holds at least one byte"},
+    {"sample placed without its length", "sample s at=4\n" + Source(), "t.src:1: missing length="},
+    {"noise given twice", "waveform noise bytes 1 2\nwaveform noise bytes 3 4\n" + Source(),
+     "t.src:2: waveform noise is already given at line 1"},
+    {"restart byte after the first step", "arpeggio a 0 -128\n" + Source(),
+     "t.src:1: an arpeggio offset must be a number from -127 to 127, not '-128'"},
+    {"note number past 255", Source("", "300 i"), "t.src:8: a note number must be a number from 0 to 255, not '300'"},
+    {"command number without its value", Source("", "C-4 i 9 x"),
+     "t.src:8: a command's value must be a number from 0 to 255, not 'x'"},
+    {"record bytes past its end",
+     "instrument j synth\n length 16\n table w\n envelope 1 1 1\n bytes 86 1 2 3\nend\n" + Source(),
+     "t.src:5: the bytes run from 86 past the record's 88 bytes"},
+    {"block numbers for some blocks", Source("block c number=0\n" + Lines(16, "--- --") + "end\n"),
+     "t.src:25: block b has no number=, but other blocks have one: give it to all or none"},
+    {"block number past the blocks", Replaced(Source(), "block b\n", "block b number=1\n"),
+     "t.src:7: block numbers run from 0 to 0, one for each block, not 1"},
+    {"loop mark beside loop=", Replaced(Source("", "C-4 i", "b\nloop\nb"), "track 0\n", "track 0 loop=2\n"),
+     "t.src:27: a track with loop= has no loop mark"},
+    {"track length past its entries", Replaced(Source(), "track 1\n", "track 1 length=4\n"),
+     "t.src:28: length=4 does not fit the track's 1 entries: it may only leave out the last transpose (1)"},
+    {"blocks cut past the last block", "file blocks=65\n" + Source(),
+     "t.src:1: blocks=65 may only cut the last block short: from 0 to 64 bytes here"},
+    {"instrument offsets that give another count", "file offsets=" + Repeated(127, "0,") + "176\n" + Source(),
+     "t.src:1: offsets= ends with 176, which the loader reads as 2 instruments (88 bytes each), but the source has 1"},
+    {"spare table of a few bytes", "file spare=1,2\n" + Source(),
+     "t.src:1: spare= lists the 32 bytes between the sample lengths and offsets, not 2"},
     {"no end", "instrument j synth\n length 16\n", "t.src:1: no 'end' closes this statement"},
     {"stray end", "end\n" + Source(), "t.src:1: 'end' without an instrument, block or track to close"},
 };

@@ -14,8 +14,8 @@ const std::string Tools = std::string(MORVEX_TOOLS_DIR) + "/";
 const std::string Module = std::string(MORVEX_SOURCE_DIR) + "/tests/fixtures/handmade.dm2";
 const std::string Music = std::string(MORVEX_SOURCE_DIR) + "/assets/module/morvex.dm2src";
 const std::string Pages = std::string(MORVEX_SOURCE_DIR) + "/assets/pages/pages.txt";
-const char* const AllTools[] = {"dm2render", "dm2analyse", "dm2compile",     "embed",   "rixbuild",
-                                "pagebuild", "dm2play",    "morvex-capture", "dm2info", "iconbuild"};
+const char* const AllTools[] = {"dm2render", "dm2analyse",     "dm2compile", "dm2decompile", "embed",    "rixbuild",
+                                "pagebuild", "morvex-capture", "dm2play",    "dm2info",      "iconbuild"};
 
 struct Case {
     std::string tool;
@@ -41,6 +41,9 @@ TEST(ToolArguments, EveryToolRefusesAWrongCommandLineAlike) {
         {"dm2compile", "", "no SOURCE given"},
         {"dm2compile", "x.dm2src -o x.dm2 --bogus", "Option 'bogus' does not exist"},
         {"dm2compile", "a.dm2src b.dm2src -o x.dm2", "unexpected argument 'b.dm2src' (dm2compile compiles one SOURCE)"},
+        {"dm2decompile", "", "no MODULE given"},
+        {"dm2decompile", "x.dm2 --bogus", "Option 'bogus' does not exist"},
+        {"dm2decompile", "a.dm2 b.dm2", "unexpected argument 'b.dm2' (dm2decompile decompiles one MODULE)"},
         {"embed", "", "no INPUT given"},
         {"embed", "--bogus", "Option 'bogus' does not exist"},
         {"embed", "a b --symbol S --header h -o o", "unexpected argument 'b' (embed reads one INPUT)"},
@@ -110,6 +113,7 @@ TEST(ToolArguments, ADirectoryOrAMissingFileIsSaidPlainly) {
         {"dm2analyse", "INPUT"},
         {"dm2info", "INPUT"},
         {"dm2compile", "INPUT -o out"},
+        {"dm2decompile", "INPUT -o out"},
         {"embed", "INPUT --symbol S --header h -o out"},
         {"pagebuild", "INPUT --header h -o out"},
         {"rixbuild", "--glyphs INPUT --logo INPUT --palette INPUT -o out"},
@@ -142,6 +146,7 @@ TEST(ToolArguments, ADashReadsStandardInput) {
         {"dm2render " + Module + " --ticks 20 -o -", "dm2render - --ticks 20 -o - < " + Module, false},
         {"dm2analyse " + Module + " --seconds 1", "dm2analyse - --seconds 1 < " + Module, false},
         {"dm2compile " + Music + " -o -", "dm2compile - -o - < " + Music, false},
+        {"dm2decompile " + Module, "dm2decompile - < " + Module, true},
         {"pagebuild " + Pages + " --header h -o -", "pagebuild - --header h -o - < " + Pages, true},
         {"embed " + Module + " --symbol S --header h -o -", "embed - --symbol S --header h -o - < " + Module, true},
     };

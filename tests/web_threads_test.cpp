@@ -1,20 +1,11 @@
 // The web backend's events and threads, run under node: the thread is a fiber that runs while the
-// main thread waits, and the page's sleep is a timer (web_threads_page.js). No GoogleTest for the
+// main thread waits, and the page's sleep is a timer (web_test_page.js). No GoogleTest for the
 // web build: each case prints what failed, and the exit code counts the failures.
 #include "platform/clock.h"
 #include "platform/threads.h"
-
-#include <cstdio>
+#include "tests/support/web_check.h"
 
 namespace {
-
-int failures = 0;
-
-void Check(bool condition, const char* what) {
-    if (condition) return;
-    std::printf("FAILED: %s\n", what);
-    ++failures;
-}
 
 // What the thread of a case does, and what it saw.
 struct Script {
@@ -113,6 +104,5 @@ int main() {
     AutoReset();
     SignalWakes();
     MainWaitsForThread();
-    std::printf("%s\n", failures == 0 ? "web threads: passed" : "web threads: FAILED");
-    return failures;
+    return WebTestEnd("web threads");
 }

@@ -79,6 +79,10 @@ PlatformResult HostSoundCall(EmulatedSoundCall call);
 // holds it from a lock of the buffer to its unlock, so no block is played while it is written.
 void HostSoundHold();
 void HostSoundRelease();
+// The program has written `count` bytes of the buffer from `offset` on, now at `bytes`; called at
+// the unlock, once for each part of the region locked, while the device is held. A device that
+// plays from its own copy of the buffer takes them here.
+void HostSoundWritten(uint32_t offset, const uint8_t* bytes, uint32_t count);
 
 // Called on a thread the model made, as it starts to run, with the priority it was given.
 void HostThreadStarted(int32_t priority);

@@ -37,7 +37,8 @@ struct EmulatedSound {
     SoundBuffer primary;
     SoundBuffer secondary;
     SoundNotify notify;
-    bool locked;  // by the program, which alone touches this flag
+    bool locked;  // by the program, which alone touches this flag and the region
+    SoundLockResult lockedRegion;
     uint32_t cursor;
     bool looping;
     uint32_t activeNotifications;  // positions signalled while the notify object lives
@@ -115,6 +116,11 @@ EmulatedSoundPlayed EmulatedSoundPlay(uint8_t* out, uint32_t count, bool held) {
     if (held) return PlayHeld(out, count);
     const Hold hold;
     return PlayHeld(out, count);
+}
+
+uint32_t EmulatedSoundCursor() {
+    const Hold hold;
+    return sound.cursor;
 }
 
 uint32_t EmulatedSoundBytesToNotification() {
@@ -270,6 +276,7 @@ PlatformResult SoundLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, S
     sound.locked = true;
     const uint32_t first = bytes < buffer->bytes - offset ? bytes : buffer->bytes - offset;
     *locked = {sound.data + offset, first, first < bytes ? sound.data : nullptr, bytes - first};
+    sound.lockedRegion = *locked;
     return PlatformOk;
 }
 
@@ -284,6 +291,10 @@ PlatformResult SoundUnlock(SoundBuffer* buffer, const SoundLockResult*) {
     if (!LiveSecondary(buffer) || !sound.locked) return PlatformInvalidArgument;
     ++sound.record.unlocks;
     sound.locked = false;
+    const SoundLockResult& region = sound.lockedRegion;
+    const auto* first = static_cast<const uint8_t*>(region.first);
+    HostSoundWritten(static_cast<uint32_t>(first - sound.data), first, region.firstBytes);
+    if (region.second != nullptr) HostSoundWritten(0, static_cast<const uint8_t*>(region.second), region.secondBytes);
     HostSoundRelease();
     return PlatformOk;
 }

@@ -24,6 +24,8 @@ struct EmulatedSoundPlayed {
 // of each notification position whose byte it plays. A buffer played without looping stops at
 // its end. Takes the device's hold (HostSoundHold) unless `held`.
 EmulatedSoundPlayed EmulatedSoundPlay(uint8_t* out, uint32_t count, bool held);
+// The play cursor's byte offset in the buffer.
+uint32_t EmulatedSoundCursor();
 // Bytes from the play cursor to the end of the frame at the nearest notification position ahead
 // (a whole buffer when there is none), 0 while the buffer does not play.
 uint32_t EmulatedSoundBytesToNotification();

@@ -50,6 +50,8 @@ PlatformResult HostSoundCall(EmulatedSoundCall call) {
 
 void HostSoundHold() { mutex.lock(); }
 void HostSoundRelease() { mutex.unlock(); }
+// Simulated time plays from the model's buffer itself.
+void HostSoundWritten(uint32_t, const uint8_t*, uint32_t) {}
 
 // Played in steps that end at the frame of each notification position, so that the thread that
 // takes its signal has done its work before time moves on.

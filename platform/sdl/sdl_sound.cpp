@@ -67,3 +67,6 @@ void HostSoundHold() {
 void HostSoundRelease() {
     if (device != 0) SDL_UnlockAudioDevice(device);
 }
+
+// SDL's callback plays from the model's buffer itself.
+void HostSoundWritten(uint32_t, const uint8_t*, uint32_t) {}

@@ -33,12 +33,16 @@ mergeInto(LibraryManager.library, {
   morvex_web_sound_open: function () {
     return Module['page'].soundOpen() ? 1 : 0;
   },
-  // While it plays, the page pulls frames from the show's sound buffer: signed 16-bit, left then
-  // right.
-  morvex_web_sound_play: function (playing) {
-    Module['page'].soundPlay(playing !== 0 ? function (frames) {
-      var at = _WebSoundPull(frames) >> 1;
-      return HEAP16.subarray(at, at + frames * 2);
-    } : null);
+  morvex_web_sound_write: function (offset, bytes, count) {
+    Module['page'].soundWrite(offset, HEAPU8.slice(bytes, bytes + count));
+  },
+  // The page tells this instance of the show what its device has played.
+  morvex_web_sound_play: function (cursor, bufferBytes, looping) {
+    Module['page'].soundPlay(cursor, bufferBytes, looping !== 0, function (frames) {
+      _WebSoundPlayed(frames);
+    });
+  },
+  morvex_web_sound_stop: function () {
+    Module['page'].soundStop();
   },
 });

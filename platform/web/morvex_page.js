@@ -1,14 +1,13 @@
 // The page around the show: it starts an instance of the show on the first click or key (browsers
-// let sound start only then), draws its frames on the canvas, plays its sound through Web Audio,
-// and turns the page's keys, focus and visibility into the show's inputs. With ?test in the
-// address it offers window.morvexTest to the end-to-end test.
+// let sound start only then), draws its frames on the canvas, plays its sound through an audio
+// worklet (morvex_sound.js) that keeps a copy of the show's sound buffer, and turns the page's
+// keys, focus and visibility into the show's inputs. With ?test in the address it offers
+// window.morvexTest to the end-to-end test.
 'use strict';
 (function () {
   const Width = 640;
   const Height = 480;
   const Rate = 44100;
-  // Frames of sound asked for at a time: 93 ms, enough to ride over a busy moment of the page.
-  const PullFrames = 4096;
   // The show's inputs (web_host.h).
   const Input = { FocusGained: 1, FocusLost: 2, Escape: 3 };
 
@@ -31,7 +30,9 @@
     frameRequested: false,
     frames: 0,
     audio: null,
-    pull: null,
+    sound: null,          // the worklet's node
+    run: 0,               // numbers each start of the show
+    played: null,         // tells the show what its device has played
     pcm: [],
     clickAt: 0,
     soundAt: 0,
@@ -60,35 +61,38 @@
     if (waiter) waiter(true);
   }
 
-  // Web Audio at the show's own rate; the browser converts it to the device's.
+  // Web Audio at the show's own rate; the browser converts it to the device's. Made at the first
+  // click or key; the show starts once its device is ready, or without sound when there is none.
   function openAudio() {
-    if (state.audio) return;
+    if (state.audio) return state.audioReady;
     try {
-      const audio = new AudioContext({ sampleRate: Rate });
-      const node = audio.createScriptProcessor(PullFrames, 0, 2);
-      node.onaudioprocess = play;
-      node.connect(audio.destination);
-      state.audio = audio;
+      state.audio = new AudioContext({ sampleRate: Rate });
     } catch (error) {
       console.warn('Morvex: no sound output:', error);
+      state.audioReady = Promise.resolve();
+      return state.audioReady;
     }
+    state.audioReady = (async () => {
+      try {
+        await state.audio.audioWorklet.addModule('morvex_sound.js');
+        const node = new AudioWorkletNode(state.audio, 'morvex-sound',
+          { numberOfInputs: 0, outputChannelCount: [2], processorOptions: { testing } });
+        node.port.onmessage = (event) => played(event.data);
+        node.connect(state.audio.destination);
+        state.sound = node;
+      } catch (error) {
+        // An audio worklet needs a secure context: https, or this computer.
+        console.warn('Morvex: no sound output:', error);
+      }
+    })();
+    return state.audioReady;
   }
 
-  function play(event) {
-    const left = event.outputBuffer.getChannelData(0);
-    const right = event.outputBuffer.getChannelData(1);
-    if (!state.pull) {
-      left.fill(0);
-      right.fill(0);
-      return;
-    }
-    const frames = state.pull(left.length);
+  function played(report) {
+    if (report.run !== state.run) return;
     if (state.soundAt === 0) state.soundAt = performance.now();
-    for (let i = 0; i < left.length; ++i) {
-      left[i] = frames[2 * i] / 32768;
-      right[i] = frames[2 * i + 1] / 32768;
-    }
-    if (testing) state.pcm.push(new Int16Array(frames));
+    if (report.pcm) state.pcm.push(report.pcm);
+    if (state.played) state.played(report.frames);
   }
 
   // What the show's instance calls (morvex_library.js).
@@ -143,15 +147,23 @@
     exit() {
       state.running = false;
       state.ended = true;
-      state.pull = null;
+      state.played = null;
       page.cursor(true);
       say('The show has ended.', true);
     },
     soundOpen() {
-      return state.audio !== null;
+      if (state.sound) state.sound.port.postMessage({ type: 'open' });
+      return state.sound !== null;
     },
-    soundPlay(pull) {
-      state.pull = pull;
+    soundWrite(offset, bytes) {
+      state.sound.port.postMessage({ type: 'write', offset, bytes: bytes.buffer }, [bytes.buffer]);
+    },
+    soundPlay(cursor, bytes, looping, tell) {
+      state.played = tell;
+      state.sound.port.postMessage({ type: 'play', cursor, bytes, looping, run: state.run });
+    },
+    soundStop() {
+      state.sound.port.postMessage({ type: 'stop' });
     },
   };
 
@@ -181,10 +193,11 @@
     state.pcm = [];
     state.clickAt = performance.now();
     state.soundAt = 0;
-    openAudio();
+    state.run += 1;
+    const ready = openAudio();
     if (state.audio) state.audio.resume();
     say('', false);
-    createMorvex({ page: page });
+    ready.then(() => createMorvex({ page: page }));
   }
 
   function toggleFullscreen() {
@@ -203,7 +216,8 @@
   }
 
   window.addEventListener('keydown', (event) => {
-    if (event.repeat) return;
+    // A key on the link to the player follows it.
+    if (event.repeat || event.target.closest('a')) return;
     if (event.key === 'f' || event.key === 'F') {
       toggleFullscreen();
       firstStart();
@@ -217,7 +231,9 @@
     event.preventDefault();
   });
   canvas.addEventListener('click', firstStart);
-  text.parentElement.addEventListener('click', firstStart);
+  text.parentElement.addEventListener('click', (event) => {
+    if (!event.target.closest('a')) firstStart();
+  });
   again.addEventListener('click', start);
   document.getElementById('fullscreen').addEventListener('click', () => {
     toggleFullscreen();

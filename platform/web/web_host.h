@@ -1,6 +1,6 @@
 #pragma once
 // The page's side of the web backend: the functions of morvex_library.js that the backend calls.
-// The page (morvex_page.js) answers them with its canvas, its Web Audio output and its events.
+// The page (morvex_page.js) answers them with its canvas, its audio worklet and its events.
 
 #include <cstdint>
 
@@ -23,10 +23,14 @@ void morvex_web_cursor(int32_t visible);
 void morvex_web_message(const char* text, const char* caption);
 // The show has ended with `code`: the page offers to start it again.
 void morvex_web_exit(uint32_t code);
-// Whether the page has a sound output to play through.
+// Whether the page has a sound output to play through; it clears its copy of the sound buffer.
 int32_t morvex_web_sound_open();
-// Starts (1) or stops (0) the page's pulls of sound through WebSoundPull.
-void morvex_web_sound_play(int32_t playing);
+// `count` bytes of the sound buffer from `offset` on are now those at `bytes`.
+void morvex_web_sound_write(uint32_t offset, const uint8_t* bytes, uint32_t count);
+// Plays the first `bufferBytes` of the buffer from the byte `cursor` on, round and round if
+// `looping`, and tells WebSoundPlayed what it has played.
+void morvex_web_sound_play(uint32_t cursor, uint32_t bufferBytes, int32_t looping);
+void morvex_web_sound_stop();
 }
 
 // The page's inputs, as morvex_web_take_input gives them.

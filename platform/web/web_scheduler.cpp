@@ -1,6 +1,7 @@
 #include "platform/web/web_scheduler.h"
 
 #include "platform/web/web_host.h"
+#include "platform/web/web_sound.h"
 
 #include <emscripten.h>
 #include <emscripten/fiber.h>
@@ -46,13 +47,18 @@ void FiberMain(void*) {
 
 bool FiberDue() { return scheduler.fiberLive && (scheduler.fiberReady || Now() >= scheduler.fiberDeadline); }
 
+// Runs the fiber while it is due, and between its runs moves the sound buffer's cursor on to
+// where the device has played, one notification at a time: the feeder thread refills each quarter
+// before the cursor passes the next.
 void RunFiber() {
-    while (FiberDue()) {
-        scheduler.fiberReady = false;
-        scheduler.onFiber = true;
-        emscripten_fiber_swap(&scheduler.main, &scheduler.fiber);
-        scheduler.onFiber = false;
-    }
+    do {
+        while (FiberDue()) {
+            scheduler.fiberReady = false;
+            scheduler.onFiber = true;
+            emscripten_fiber_swap(&scheduler.main, &scheduler.fiber);
+            scheduler.onFiber = false;
+        }
+    } while (WebSoundFollow());
 }
 
 // Milliseconds from now until `deadline`, or until the fiber is due if that comes first.

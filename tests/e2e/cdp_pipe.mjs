@@ -120,8 +120,9 @@ export class Page {
       await this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
   }
 
-  async press(key, code, keyCode) {
+  // `modifiers`: 8 holds shift down.
+  async press(key, code, keyCode, modifiers = 0) {
     for (const type of ['keyDown', 'keyUp'])
-      await this.send('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: keyCode });
+      await this.send('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: keyCode, modifiers });
   }
 }

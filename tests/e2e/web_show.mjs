@@ -5,10 +5,13 @@
 // a hidden tab (the picture stands still, the music plays on), and Escape (a black screen, the
 // music stopped, an offer to start again). It prints the figures it measured.
 // Usage: node web_show.mjs SITE_DIR SHOW_PROBE PICTURE DM2RENDER
-import { Browser, Page } from './cdp_pipe.mjs';
+import { Page } from './cdp_pipe.mjs';
 import { decodePng } from './png_decode.mjs';
-import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import {
+  bytesOf, fail, firstDifference, holdPage, launch, linkOf, runTest, serve, sleep, waitFor, wavSamples,
+} from './web_harness.mjs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -35,62 +38,12 @@ const HiddenMs = 2000;          // the tab hidden
 const EndBoundMs = 3000;        // from Escape to the offer to start again
 const StartBoundMs = 20000;     // from the click to the first frame
 const StillMs = 200;            // without a frame: the picture stands still
+const HoldMs = 300;             // the page's thread held busy in the middle of the music
+const HoldAtSeconds = 2;
 
 const WholeBoundMs = 240000;    // the whole test, should the browser stop answering
 
 const work = mkdtempSync(join(tmpdir(), 'morvex-web.'));
-let server = null;
-let browser = null;
-let passed = false;
-
-const watchdog = setTimeout(() => {
-  console.error(`web e2e: FAILED: not done within ${WholeBoundMs} ms; kept ${work}`);
-  if (browser) browser.child.kill('SIGKILL');
-  if (server) server.kill();
-  process.exit(1);
-}, WholeBoundMs);
-watchdog.unref();
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function fail(what) {
-  throw new Error(what);
-}
-
-async function waitFor(page, expression, boundMs, what) {
-  const start = Date.now();
-  for (;;) {
-    if (await page.evaluate(expression)) return Date.now() - start;
-    if (Date.now() - start > boundMs) fail(`${what} within ${boundMs} ms`);
-    await sleep(20);
-  }
-}
-
-// Serves the site as scripts/web.sh does, on a free port; resolves to the port.
-function serve() {
-  server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', siteDir, '0'],
-    { stdio: ['ignore', 'pipe', 'pipe'] });
-  return new Promise((resolve, reject) => {
-    let said = '';
-    server.stdout.on('data', (data) => {
-      said += data;
-      const match = /port (\d+)/.exec(said);
-      if (match) resolve(Number(match[1]));
-    });
-    server.on('exit', () => reject(new Error('the server ended: ' + said)));
-  });
-}
-
-// The bytes of a typed array in the page, through base64.
-async function bytesOf(page, expression) {
-  const base64 = await page.evaluate(`(() => {
-    const bytes = new Uint8Array((${expression}).buffer);
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return btoa(text);
-  })()`);
-  return Buffer.from(base64, 'base64');
-}
 
 async function checkPageBeforeStart(page) {
   const layout = await page.evaluate(`(() => {
@@ -106,10 +59,13 @@ async function checkPageBeforeStart(page) {
   if (layout.background !== 'rgb(0, 0, 0)') fail(`the page is ${layout.background} beside the picture`);
   if (!/click or press a key/i.test(layout.line)) fail(`the page does not say how to start: "${layout.line}"`);
   if (!layout.button) fail('no full-screen button');
+  const player = await linkOf(page, '#line a');
+  if (player.href !== 'player.html' || !player.served) fail(`no link to the module player: ${JSON.stringify(player)}`);
   await sleep(1000);
   const before = await page.evaluate('({ frames: morvexTest.frames, pcm: morvexTest.pcm().length })');
   if (before.frames !== 0 || before.pcm !== 0) fail(`the show ran before the click: ${JSON.stringify(before)}`);
-  console.log('page: canvas 1280x960 in the middle, pixelated, black beside it; nothing runs before the click');
+  console.log('page: canvas 1280x960 in the middle, pixelated, black beside it, a link to the player; nothing runs ' +
+    'before the click');
 }
 
 async function checkPicture(page) {
@@ -205,18 +161,25 @@ async function checkHidden(browser, page) {
 }
 
 function checkSound(pcm) {
-  const rendering = readFileSync(join(work, 'rendering.wav'));
-  const wav = new Int16Array(rendering.buffer, rendering.byteOffset + 44, (rendering.length - 44) / 2);
+  const wav = wavSamples(readFileSync(join(work, 'rendering.wav')));
   const heard = new Int16Array(pcm.buffer, pcm.byteOffset, pcm.length / 2);
-  const samples = Math.min(heard.length, wav.length);
-  let first = -1;
-  for (let i = 0; i < samples && first < 0; ++i) if (heard[i] !== wav[i]) first = i;
-  const seconds = samples / 2 / Rate;
+  const first = firstDifference(heard, wav);
+  const seconds = Math.min(heard.length, wav.length) / 2 / Rate;
   if (first >= 0)
     fail(`the sound differs from dm2render at frame ${first >> 1} (${((first >> 1) / Rate).toFixed(3)} s): ` +
       `${heard[first]} where ${wav[first]} is rendered`);
   if (seconds < MusicSeconds) fail(`only ${seconds.toFixed(1)} s of music played`);
   console.log(`sound: ${seconds.toFixed(1)} s played, sample for sample as dm2render renders it from its first frame`);
+}
+
+// A long script or layout holds the page's one thread: the music written ahead plays on meanwhile,
+// which checkSound finds sample for sample.
+async function holdInTheMusic(page) {
+  await waitFor(page, `morvexTest.pcm().length >= ${HoldAtSeconds * Rate * 2}`, StartBoundMs, 'no music');
+  const at = (await page.evaluate('morvexTest.pcm().length')) / 2 / Rate;
+  if (at < 1 || at > MusicSeconds - 2) fail(`the hold would not lie inside the music compared (at ${at.toFixed(1)} s)`);
+  await holdPage(page, HoldMs);
+  console.log(`the page's thread held for ${HoldMs} ms at ${at.toFixed(1)} s of music`);
 }
 
 async function checkFullscreen(page) {
@@ -253,19 +216,14 @@ async function checkEscape(page) {
   console.log('started again');
 }
 
-try {
+await runTest('web e2e', work, WholeBoundMs, async (held) => {
   execFileSync(dm2render, ['--embedded', '--seconds', '40', '-o', join(work, 'rendering.wav')], { stdio: 'ignore' });
-  const port = await serve();
-  browser = Browser.launch(process.env.MORVEX_CHROMIUM || 'chromium', join(work, 'profile'),
-    ['--autoplay-policy=no-user-gesture-required']);
+  const { server, port } = await serve(siteDir);
+  held.server = server;
   // Whatever the page throws or reports as an error is a fault.
-  const errors = [];
-  browser.listeners.push((message) => {
-    if (message.method === 'Runtime.exceptionThrown')
-      errors.push(message.params.exceptionDetails.exception?.description ?? message.params.exceptionDetails.text);
-    if (message.method === 'Runtime.consoleAPICalled' && message.params.type === 'error')
-      errors.push(message.params.args.map((arg) => arg.value ?? arg.description).join(' '));
-  });
+  const { browser, errors } = launch(work);
+  held.browser = browser;
+  held.errors = errors;
   const page = await Page.open(browser, null);
   await page.send('Emulation.setDeviceMetricsOverride', { ...Viewport, deviceScaleFactor: 1, mobile: false });
   await page.navigate(`http://127.0.0.1:${port}/?test`);
@@ -274,6 +232,7 @@ try {
   await page.click(Viewport.width / 2, Viewport.height / 2);
   const firstFrame = await waitFor(page, 'morvexTest.frames > 0', StartBoundMs, 'no frame after the click');
   console.log(`first frame ${firstFrame} ms after the click`);
+  await holdInTheMusic(page);
   await checkPicture(page);
   await checkScaling(page);
   const fps = await checkPacing(page);
@@ -286,15 +245,4 @@ try {
   await checkEscape(page);
   if (errors.length > 0) fail(`the page reported errors: ${errors.join('; ')}`);
   console.log(`figures: ${fps.toFixed(1)} frames a second; first sound ${delay.toFixed(0)} ms after the click`);
-  passed = true;
-} catch (error) {
-  console.error(`web e2e: FAILED: ${error.message}`);
-  if (browser) console.error(browser.stderr.split('\n').slice(-10).join('\n'));
-  process.exitCode = 1;
-} finally {
-  if (browser) await browser.close();
-  if (server) server.kill();
-  if (passed) rmSync(work, { recursive: true, force: true });
-  else console.error(`web e2e: kept ${work}`);
-}
-if (passed) console.log('web e2e: passed');
+});

@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr uint64_t MaxSourceBytes = 4u << 20;
+// Room for the source dm2decompile writes for the largest module the tools read: some 5 characters
+// a byte of sample data.
+constexpr uint64_t MaxSourceBytes = 128u << 20;
 
 // Parses the command line; returns 0 to go on, or the exit code to leave with.
 int ParseArguments(int argc, char** argv, std::string& source, std::string& output) {

@@ -1,10 +1,10 @@
 #include "tools/compiler/module_names.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
-constexpr uint8_t TableJump = 0xFF;
 // Table bytes the replayer keeps: the 48th byte of the file's table is not loaded.
 constexpr uint32_t KeptTableBytes = SlotKeptBytes - SlotSoundTable;
 // A jump's byte n leads to table position (n + 1) AND 15: entries 0 to 14 of the table.
@@ -96,29 +96,46 @@ std::vector<uint8_t> BuildTable(const SourceInstrument& instrument, const Module
     return table;
 }
 
-void BuildSynth(const SourceInstrument& instrument, const ModuleNames& names, InstrumentRecord& record,
-                SourceDiagnostics& diagnostics) {
-    if (instrument.lengthLine == 0)
+// Which bytes of the record the instrument's `bytes` give.
+using Covered = std::array<bool, InstrumentRecordBytes>;
+
+Covered CoveredBytes(const SourceInstrument& instrument) {
+    Covered covered{};
+    for (const RecordBytes& bytes : instrument.bytes)
+        std::fill_n(covered.begin() + bytes.offset, bytes.values.size(), true);
+    return covered;
+}
+
+// A field may be left out when `bytes` give all of its bytes.
+bool Gives(const Covered& covered, uint32_t from, uint32_t count) {
+    return std::all_of(covered.begin() + from, covered.begin() + from + count, [](bool given) { return given; });
+}
+
+void BuildSynth(const SourceInstrument& instrument, const ModuleNames& names, const Covered& covered,
+                InstrumentRecord& record, SourceDiagnostics& diagnostics) {
+    record[SlotTableDelay] = static_cast<uint8_t>(instrument.tableDelay);
+    PutWord(record, SlotLength, instrument.lengthWords);
+    if (instrument.lengthLine == 0 && !Gives(covered, SlotLength, 2))
         SourceError(diagnostics, instrument.line, "instrument " + instrument.name + " has no length");
     if (instrument.tableLine == 0 || instrument.table.empty()) {
-        SourceError(diagnostics, instrument.line, "instrument " + instrument.name + " has no table");
+        if (!Gives(covered, SlotSoundTable, InstrumentRecordBytes - SlotSoundTable))
+            SourceError(diagnostics, instrument.line, "instrument " + instrument.name + " has no table");
         return;
     }
-    PutWord(record, SlotLength, instrument.lengthWords);
-    record[SlotTableDelay] = static_cast<uint8_t>(instrument.tableDelay);
     const std::vector<uint8_t> table = BuildTable(instrument, names, diagnostics);
     std::copy(table.begin(), table.end(), record.begin() + SlotSoundTable);
 }
 
-void BuildSample(const SourceInstrument& instrument, const ModuleNames& names, InstrumentRecord& record,
-                 SourceDiagnostics& diagnostics) {
+void BuildSample(const SourceInstrument& instrument, const ModuleNames& names, const Covered& covered,
+                 InstrumentRecord& record, SourceDiagnostics& diagnostics) {
     record[SlotFlags] = SampleInstrumentFlag;
     const auto sample = LookUpName(names.samples, instrument.sample, instrument.line, diagnostics);
     if (!sample) return;
     record[SlotTableDelay] = static_cast<uint8_t>(*sample);
     if (instrument.repeatLine == 0) {
-        SourceError(diagnostics, instrument.line,
-                    "instrument " + instrument.name + " has no repeat (repeat START BYTES, or repeat none)");
+        if (!Gives(covered, SlotRepeatStart, SlotEnvelope - SlotRepeatStart))
+            SourceError(diagnostics, instrument.line,
+                        "instrument " + instrument.name + " has no repeat (repeat START BYTES, or repeat none)");
         return;
     }
     const uint32_t bytes = names.sampleBytes[*sample];
@@ -141,10 +158,13 @@ InstrumentRecord BuildInstrument(const SourceInstrument& instrument, const Modul
     std::copy(instrument.envelope, instrument.envelope + EnvelopeBytes, record.begin() + SlotEnvelope);
     std::copy(instrument.vibrato, instrument.vibrato + EnvelopeBytes, record.begin() + SlotVibrato);
     PutWord(record, SlotPitchBend, static_cast<uint16_t>(instrument.pitchBend));
+    const Covered covered = CoveredBytes(instrument);
     if (instrument.isSample) {
-        BuildSample(instrument, names, record, diagnostics);
+        BuildSample(instrument, names, covered, record, diagnostics);
     } else {
-        BuildSynth(instrument, names, record, diagnostics);
+        BuildSynth(instrument, names, covered, record, diagnostics);
     }
+    for (const RecordBytes& bytes : instrument.bytes)
+        std::copy(bytes.values.begin(), bytes.values.end(), record.begin() + bytes.offset);
     return record;
 }

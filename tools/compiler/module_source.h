@@ -3,6 +3,7 @@
 // was written on, for messages.
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,9 +14,15 @@ struct SourceWaveform {
     std::vector<int8_t> bytes;  // one cycle, at most 256 bytes
 };
 
+// A sample takes the next of the eight sample slots. Its bytes are added to the sample data, or,
+// placed with at= and length=, it names a stretch of the sample data without bytes of its own.
+// A `data` statement is a piece of the sample data without a slot or a name.
 struct SourceSample {
-    std::string name;
+    std::string name;  // empty for data
     int line = 0;
+    bool placed = false;
+    uint32_t at = 0;  // placed: bytes into the sample data
+    uint32_t length = 0;
     std::vector<int8_t> bytes;
 };
 
@@ -33,6 +40,13 @@ struct TableStep {
 };
 
 inline constexpr uint32_t EnvelopeBytes = 15;  // five entries of three bytes
+
+// Bytes of the instrument record as a file holds them, laid over what the fields make.
+struct RecordBytes {
+    int line = 0;
+    uint32_t offset = 0;
+    std::vector<uint8_t> values;
+};
 
 struct SourceInstrument {
     std::string name;
@@ -54,26 +68,34 @@ struct SourceInstrument {
     int envelopeLine = 0;
     uint8_t vibrato[EnvelopeBytes] = {};
     int16_t pitchBend = 0;
+    std::vector<RecordBytes> bytes;
 };
 
+// A note, instrument or command given as a number is the file's byte, taken as it is: it is not
+// checked against the names or the period table.
 struct SourceLine {
     int line = 0;
     uint8_t note = 0;
+    bool noteNumber = false;
     std::string instrument;  // empty for none
-    uint8_t command = 0;     // the command byte, 0 for none
+    std::optional<uint8_t> instrumentNumber;
+    uint8_t command = 0;  // the command byte, 0 for none
     uint8_t parameter = 0;
+    bool commandNumber = false;
     std::string arpeggio;  // the table named by an arpeggio command
 };
 
 struct SourceBlock {
     std::string name;
     int line = 0;
+    std::optional<uint32_t> number;  // the block's number in the file, when the source gives it
     std::vector<SourceLine> lines;
 };
 
 struct SourceTrackEntry {
     int line = 0;
     std::string block;
+    std::optional<uint8_t> blockNumber;  // a block by its number, declared or not
     int32_t transpose = 0;
 };
 
@@ -82,17 +104,34 @@ struct SourceTrack {
     std::vector<SourceTrackEntry> entries;
     uint32_t loopEntry = 0;
     int loopLine = 0;
+    std::optional<uint16_t> loopBytes;    // loop=: the file's loop position
+    std::optional<uint16_t> lengthBytes;  // length=: the file's track length
 };
 
 inline constexpr uint32_t TrackCount = 4;
 
+// The `code` and `file` statements: what a file holds outside the items.
+struct SourceLayout {
+    std::vector<uint8_t> code;  // the bytes before the tag
+    int codeLine = 0;
+    std::vector<uint16_t> instrumentOffsets;  // empty unless given
+    int instrumentOffsetsLine = 0;
+    std::vector<uint8_t> spareSampleTable;  // empty unless given
+    int spareSampleTableLine = 0;
+    std::optional<uint32_t> blockBytes;
+    int blockBytesLine = 0;
+    std::optional<uint32_t> waveformBytes;
+    int waveformBytesLine = 0;
+};
+
 struct ModuleSource {
-    std::vector<SourceWaveform> waveforms;
-    std::vector<SourceSample> samples;
-    std::vector<SourceArpeggio> arpeggios;
+    std::vector<SourceWaveform> waveforms;  // `noise` among them gives the built-in waveform's bytes
+    std::vector<SourceSample> samples;      // samples and data, in the order of their bytes
+    std::vector<SourceArpeggio> arpeggios;  // `none` among them gives the built-in table's steps
     std::vector<SourceInstrument> instruments;
     std::vector<SourceBlock> blocks;
     SourceTrack tracks[TrackCount];
+    SourceLayout layout;
     int lastLine = 0;
     // Names declared by statements in error, and whether a track's first line was: what refers to
     // them gives no further message, as their own error has been given.

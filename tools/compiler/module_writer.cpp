@@ -12,20 +12,17 @@ void Append(std::vector<uint8_t>& out, const uint8_t* bytes, size_t count) {
     out.insert(out.end(), bytes, bytes + count);
 }
 
-// The loader reads only the table's last entry, the instrument count times the record size; the
-// others give each record's start, and the end for the slots not used.
-void PutInstrumentOffsets(std::vector<uint8_t>& out, uint32_t count) {
-    const uint32_t slots = InstrumentOffsetTableBytes / 2;
-    for (uint32_t k = 0; k < slots; ++k) {
-        const uint32_t start = (k < count && k + 1 < slots) ? k : count;
-        Put(out, start * InstrumentRecordBytes, 2);
+}  // namespace
+
+void StandardInstrumentOffsets(uint32_t count, uint16_t (&offsets)[InstrumentOffsetCount]) {
+    for (uint32_t k = 0; k < InstrumentOffsetCount; ++k) {
+        const uint32_t start = (k < count && k + 1 < InstrumentOffsetCount) ? k : count;
+        offsets[k] = static_cast<uint16_t>(start * InstrumentRecordBytes);
     }
 }
 
-}  // namespace
-
 std::vector<uint8_t> WriteModule(const ModuleParts& parts) {
-    std::vector<uint8_t> out;
+    std::vector<uint8_t> out(parts.code);
     Append(out, ModuleTag, sizeof ModuleTag);
     Append(out, &parts.arpeggios[0][0], sizeof parts.arpeggios);
     for (uint32_t c = 0; c < ChannelCount; ++c) {
@@ -35,12 +32,12 @@ std::vector<uint8_t> WriteModule(const ModuleParts& parts) {
     for (const auto& track : parts.tracks) Append(out, track.data(), track.size());
     Put(out, static_cast<uint32_t>(parts.blocks.size()), 4);
     Append(out, parts.blocks.data(), parts.blocks.size());
-    PutInstrumentOffsets(out, static_cast<uint32_t>(parts.instruments.size()));
+    for (uint16_t offset : parts.instrumentOffsets) Put(out, offset, 2);
     for (const InstrumentRecord& record : parts.instruments) Append(out, record.data(), record.size());
     Put(out, static_cast<uint32_t>(parts.waveforms.size()), 4);
     Append(out, parts.waveforms.data(), parts.waveforms.size());
     for (uint32_t length : parts.sampleLengths) Put(out, length, 4);
-    out.insert(out.end(), SampleTableBytes, 0);  // a table the replayer does not read
+    Append(out, parts.spareSampleTable, sizeof parts.spareSampleTable);
     for (uint32_t offset : parts.sampleOffsets) Put(out, offset, 4);
     Append(out, parts.sampleData.data(), parts.sampleData.size());
     return out;

@@ -1,6 +1,6 @@
 #pragma once
-// Follows each channel through its track as the replayer will, and checks every period index it
-// can form: note + transpose + arpeggio offset must name an entry of the period table.
+// Checks every period index that a note written by name can form with its track's transposes and
+// the arpeggios: note + transpose + arpeggio offset must name an entry of the period table.
 
 #include "tools/compiler/module_parts.h"
 #include "tools/compiler/module_source.h"

@@ -95,10 +95,13 @@ double WaveValue(WaveShape shape, double phase, uint32_t length, uint32_t width,
 
 const double SampleRateAtC4 = static_cast<double>(PaulaClock) / PeriodOfC4;
 
+int8_t WaveByte(WaveShape shape, uint32_t i, uint32_t length, uint32_t amp, uint32_t width) {
+    return ToSample(amp * WaveValue(shape, static_cast<double>(i) / length, length, width, i));
+}
+
 std::vector<int8_t> MakeWave(WaveShape shape, uint32_t length, uint32_t amp, uint32_t width) {
     std::vector<int8_t> bytes;
-    for (uint32_t i = 0; i < length; ++i)
-        bytes.push_back(ToSample(amp * WaveValue(shape, static_cast<double>(i) / length, length, width, i)));
+    for (uint32_t i = 0; i < length; ++i) bytes.push_back(WaveByte(shape, i, length, amp, width));
     return bytes;
 }
 

@@ -13,6 +13,8 @@ enum class WaveShape : uint8_t { Sine, Triangle, Saw, Square, Pulse };
 
 // One cycle of `length` bytes with peaks of +-amp; a pulse is high for `width` bytes.
 std::vector<int8_t> MakeWave(WaveShape shape, uint32_t length, uint32_t amp, uint32_t width);
+// Byte i of that cycle.
+int8_t WaveByte(WaveShape shape, uint32_t i, uint32_t length, uint32_t amp, uint32_t width);
 // One cycle whose k-th harmonic has the relative weight weights[k - 1], scaled to peaks of +-amp.
 std::vector<int8_t> MakeHarmonics(uint32_t length, const std::vector<uint32_t>& weights, uint32_t amp);
 

@@ -1,23 +1,25 @@
 #include "tools/compiler/source_parser.h"
 
 #include "replayer/module_format.h"
+#include "tools/compiler/language_limits.h"
+#include "tools/compiler/layout_statements.h"
 #include "tools/compiler/note_names.h"
 #include "tools/compiler/sound_shapes.h"
+#include "tools/compiler/source_words.h"
 
-#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <sstream>
 
 namespace {
 
-using Tokens = std::vector<std::string>;
-
-constexpr uint32_t MaxSampleBytes = 65534;  // repeat starts are 16-bit byte offsets
 constexpr uint32_t MaxAmp = 127;
 constexpr uint32_t MaxHz = 20000;
 constexpr uint32_t LinesPerBlock = BlockBytes / LineBytes;
 constexpr uint32_t EntryCount = LastEntryIndex / EntryBytes + 1;
+constexpr int32_t SoundByteMin = -128;  // waveforms, samples and data: signed sound
+constexpr int32_t SoundByteMax = 127;
+constexpr int64_t MaxFileNumber = 0xFFFFFFFF;
 
 struct CommandName {
     const char* name;
@@ -30,151 +32,27 @@ constexpr CommandName Commands[] = {
     {"slide", CommandSlide, 0, 255}, {"cap", CommandVolumeCap, 0, 63},  {"volume", CommandVolume, 0, 63},
 };
 
-// The words that begin a statement: never names, and a sign of a missing "end" inside another.
-constexpr const char* StatementWords[] = {"waveform", "sample", "arpeggio", "instrument", "block", "track"};
 // A UTF-8 byte-order mark, which some editors put at the start of a file.
 constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 
-bool IsStatementWord(const std::string& word) {
-    for (const char* statement : StatementWords)
-        if (word == statement) return true;
-    return false;
-}
+// The statements whose bytes may run over the lines after them, up to "end".
+enum class ByteStatement : uint8_t { Waveform, Sample, Data, Code };
 
-// A comment starts with a '#' at the start of a word; the '#' of a sharp (C#3) is part of its note.
-std::string WithoutComment(const std::string& line) {
-    for (size_t i = 0; i < line.size(); ++i)
-        if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1]))))
-            return line.substr(0, i);
-    return line;
-}
+int32_t ByteMin(ByteStatement kind) { return kind == ByteStatement::Code ? 0 : SoundByteMin; }
+int32_t ByteMax(ByteStatement kind) { return kind == ByteStatement::Code ? FileByteMax : SoundByteMax; }
 
-Tokens Split(const std::string& line) {
-    std::istringstream in(WithoutComment(line));
-    Tokens tokens;
-    for (std::string token; in >> token;) tokens.push_back(token);
-    return tokens;
-}
-
-bool IsName(const std::string& text) {
-    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) return false;
-    for (char c : text)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
-    return true;
-}
-
-std::optional<int64_t> ToInteger(const std::string& text) {
-    size_t at = (text[0] == '+' || text[0] == '-') ? 1 : 0;
-    if (at == text.size() || text.size() > 12) return std::nullopt;
-    for (size_t i = at; i < text.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
-    return std::stoll(text);
-}
-
-struct Parser {
-    ModuleSource& source;
-    SourceDiagnostics& diagnostics;
-    int line = 0;
-
-    void Error(const std::string& message) { SourceError(diagnostics, line, message); }
-
-    std::optional<int32_t> Number(const std::string& text, int64_t min, int64_t max, const std::string& what,
-                                  const std::string& unit = "") {
-        const auto value = ToInteger(text);
-        if (!value || *value < min || *value > max) {
-            Error(what + " must be a number from " + std::to_string(min) + " to " + std::to_string(max) + unit +
-                  ", not '" + text + "'");
-            return std::nullopt;
-        }
-        return static_cast<int32_t>(*value);
-    }
-
-    bool Name(const std::string& text, const std::string& what) {
-        if (IsStatementWord(text)) {
-            Error("'" + text + "' begins a statement and cannot be a " + what + " name");
-            return false;
-        }
-        if (IsName(text)) return true;
-        Error("'" + text + "' is not a valid " + what + " name (letters, digits and _, not starting with a digit)");
-        return false;
-    }
-
-    std::vector<int8_t> ByteList(const Tokens& tokens, size_t from) {
-        std::vector<int8_t> bytes;
-        for (size_t i = from; i < tokens.size(); ++i)
-            if (const auto v = Number(tokens[i], -128, 127, "a byte")) bytes.push_back(static_cast<int8_t>(*v));
-        return bytes;
-    }
-};
-
-// key=value options of a shape; every key a shape reads is checked, and unknown ones reported.
-struct Options {
-    Parser& parser;
-    std::vector<std::pair<std::string, std::string>> pairs;
-    std::vector<bool> used;
-
-    Options(Parser& p, const Tokens& tokens, size_t from) : parser(p) {
-        for (size_t i = from; i < tokens.size(); ++i) {
-            const size_t eq = tokens[i].find('=');
-            if (eq == std::string::npos || eq == 0 || eq + 1 == tokens[i].size()) {
-                parser.Error("expected key=value, not '" + tokens[i] + "'");
-                continue;
-            }
-            pairs.emplace_back(tokens[i].substr(0, eq), tokens[i].substr(eq + 1));
-        }
-        used.assign(pairs.size(), false);
-    }
-
-    const std::string* Find(const std::string& key) {
-        for (size_t i = 0; i < pairs.size(); ++i) {
-            if (pairs[i].first == key) {
-                used[i] = true;
-                return &pairs[i].second;
-            }
-        }
-        return nullptr;
-    }
-
-    // `unit` follows the range in a message: " bytes" where a length could be taken for words.
-    uint32_t Get(const std::string& key, uint32_t min, uint32_t max, std::optional<uint32_t> fallback,
-                 const std::string& unit = "") {
-        const std::string* text = Find(key);
-        if (text == nullptr) {
-            if (!fallback) parser.Error("missing " + key + "=");
-            return fallback.value_or(min);
-        }
-        return static_cast<uint32_t>(parser.Number(*text, min, max, key, unit).value_or(static_cast<int32_t>(min)));
-    }
-
-    std::vector<uint32_t> List(const std::string& key) {
-        std::vector<uint32_t> values;
-        const std::string* text = Find(key);
-        if (text == nullptr) {
-            parser.Error("missing " + key + "=");
-            return values;
-        }
-        std::istringstream in(*text);
-        for (std::string item; std::getline(in, item, ',');)
-            values.push_back(static_cast<uint32_t>(parser.Number(item.empty() ? "?" : item, 0, 100, key).value_or(0)));
-        return values;
-    }
-
-    void ReportUnknown() {
-        for (size_t i = 0; i < pairs.size(); ++i)
-            if (!used[i]) parser.Error("unknown option '" + pairs[i].first + "'");
-    }
-};
+std::vector<int8_t> Signed(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 std::vector<int8_t> ParseWaveShape(Parser& p, const Tokens& t) {
     const std::string& shape = t[2];
-    if (shape == "bytes") return p.ByteList(t, 3);
     Options options(p, t, 3);
     const uint32_t length = options.Get("length", 2, WaveformBytes, std::nullopt, " bytes");
     std::vector<int8_t> bytes;
     if (shape == "harmonics") {
-        const auto weights = options.List("weights");
+        const auto weights = options.List("weights", 0, 100);
+        if (!weights) p.Error("missing weights=");
         const uint32_t amp = options.Get("amp", 1, MaxAmp, MaxAmp);
-        bytes = MakeHarmonics(length, weights, amp);
+        bytes = MakeHarmonics(length, weights.value_or(std::vector<uint32_t>{}), amp);
     } else if (shape == "pulse") {
         const uint32_t width = options.Get("width", 1, length - 1, std::nullopt);
         bytes = MakeWave(WaveShape::Pulse, length, options.Get("amp", 1, MaxAmp, MaxAmp), width);
@@ -201,25 +79,24 @@ std::vector<int8_t> ParseWaveShape(Parser& p, const Tokens& t) {
 
 std::vector<int8_t> ParseSampleShape(Parser& p, const Tokens& t) {
     const std::string& shape = t[2];
-    if (shape == "bytes") return p.ByteList(t, 3);
     Options options(p, t, 3);
     std::vector<int8_t> bytes;
     if (shape == "drum") {
         DrumShape drum{};
-        drum.length = options.Get("length", 4, MaxSampleBytes, std::nullopt);
-        drum.decay = options.Get("decay", 0, MaxSampleBytes, std::nullopt);
+        drum.length = options.Get("length", SampleBytesMin, SampleBytesMax, std::nullopt);
+        drum.decay = options.Get("decay", 0, SampleBytesMax, std::nullopt);
         drum.tone = options.Get("tone", 0, MaxHz, 0);
         drum.toneEnd = options.Get("to", 0, MaxHz, drum.tone);
-        drum.sweep = options.Get("sweep", 0, MaxSampleBytes, 0);
+        drum.sweep = options.Get("sweep", 0, SampleBytesMax, 0);
         drum.noise = options.Get("noise", 0, 100, 0);
         drum.highpass = options.Get("highpass", 0, MaxHz, 0);
         drum.amp = options.Get("amp", 1, MaxAmp, MaxAmp);
         bytes = MakeDrum(drum);
     } else if (shape == "pluck") {
         PluckShape pluck{};
-        pluck.length = options.Get("length", 4, MaxSampleBytes, std::nullopt);
+        pluck.length = options.Get("length", SampleBytesMin, SampleBytesMax, std::nullopt);
         pluck.cycle = options.Get("cycle", 2, WaveformBytes, std::nullopt);
-        pluck.decay = options.Get("decay", 1, MaxSampleBytes, std::nullopt);
+        pluck.decay = options.Get("decay", 1, SampleBytesMax, std::nullopt);
         pluck.harmonics = options.Get("harmonics", 1, 32, 8);
         pluck.amp = options.Get("amp", 1, MaxAmp, MaxAmp);
         if (pluck.length % pluck.cycle != 0) {
@@ -235,28 +112,89 @@ std::vector<int8_t> ParseSampleShape(Parser& p, const Tokens& t) {
     return bytes;
 }
 
+// The checks of a statement's bytes, whether given on its line or on the lines after it; errors
+// are reported at the statement's line.
+void AddWaveform(Parser& p, int line, SourceWaveform wave) {
+    if (wave.bytes.size() > WaveformBytes || wave.bytes.size() < 2 || wave.bytes.size() % 2 != 0)
+        return SourceError(
+            p.diagnostics, line,
+            "a waveform holds an even number of bytes from 2 to 256, not " + std::to_string(wave.bytes.size()));
+    p.source.waveforms.push_back(std::move(wave));
+}
+
+void AddSample(Parser& p, int line, SourceSample sample) {
+    if (sample.bytes.size() > SampleBytesMax || sample.bytes.size() < SampleBytesMin || sample.bytes.size() % 2 != 0)
+        return SourceError(p.diagnostics, line,
+                           "a sample holds an even number of bytes from " + std::to_string(SampleBytesMin) + " to " +
+                               std::to_string(SampleBytesMax) + ", not " + std::to_string(sample.bytes.size()));
+    p.source.samples.push_back(std::move(sample));
+}
+
+void AddData(Parser& p, int line, std::vector<int8_t> bytes) {
+    if (bytes.empty()) return SourceError(p.diagnostics, line, "data holds at least one byte");
+    p.source.samples.push_back(SourceSample{"", line, false, 0, 0, std::move(bytes)});
+}
+
+// A statement whose bytes follow on the lines up to its "end".
+struct ByteBody {
+    ByteStatement kind = ByteStatement::Code;
+    std::string name;
+    int line = 0;
+    std::vector<uint8_t> bytes;
+};
+
+void AddByteStatement(Parser& p, ByteBody body) {
+    switch (body.kind) {
+        case ByteStatement::Waveform:
+            return AddWaveform(p, body.line, SourceWaveform{body.name, body.line, Signed(body.bytes)});
+        case ByteStatement::Sample:
+            return AddSample(p, body.line, SourceSample{body.name, body.line, false, 0, 0, Signed(body.bytes)});
+        case ByteStatement::Data:
+            return AddData(p, body.line, Signed(body.bytes));
+        case ByteStatement::Code:
+            return AddCode(p, body.line, std::move(body.bytes));
+    }
+}
+
 void ParseWaveform(Parser& p, const Tokens& t) {
     if (t.size() < 3) return p.Error("expected: waveform NAME SHAPE ...");
     if (!p.Name(t[1], "waveform")) return;
+    // The built-in noise waveform takes only bytes of its own: its first 64 are noise when it plays.
+    if (t[1] == "noise" && t[2] != "bytes") return p.Error("waveform noise is already built in");
     const size_t errors = p.diagnostics.errors.size();
-    SourceWaveform wave{t[1], p.line, ParseWaveShape(p, t)};
+    SourceWaveform wave{t[1], p.line,
+                        t[2] == "bytes" ? Signed(p.ByteList(t, 3, SoundByteMin, SoundByteMax)) : ParseWaveShape(p, t)};
     if (p.diagnostics.errors.size() != errors) return;  // its size would only repeat the fault
-    if (wave.bytes.size() > WaveformBytes || wave.bytes.size() < 2 || wave.bytes.size() % 2 != 0)
-        return p.Error("a waveform holds an even number of bytes from 2 to 256, not " +
-                       std::to_string(wave.bytes.size()));
-    p.source.waveforms.push_back(std::move(wave));
+    AddWaveform(p, p.line, std::move(wave));
+}
+
+void ParsePlacedSample(Parser& p, const Tokens& t, SourceSample& sample) {
+    Options options(p, t, 2);
+    sample.placed = true;
+    for (const auto& [key, value] : {std::pair{"at", &sample.at}, std::pair{"length", &sample.length}}) {
+        const std::string* text = options.Find(key);
+        if (text == nullptr) {
+            p.Error(std::string("missing ") + key + "=");
+            continue;
+        }
+        *value = static_cast<uint32_t>(p.Number(*text, 0, MaxFileNumber, key).value_or(0));
+    }
+    options.ReportUnknown();
 }
 
 void ParseSample(Parser& p, const Tokens& t) {
     if (t.size() < 3) return p.Error("expected: sample NAME SHAPE ...");
     if (!p.Name(t[1], "sample")) return;
     const size_t errors = p.diagnostics.errors.size();
-    SourceSample sample{t[1], p.line, ParseSampleShape(p, t)};
+    SourceSample sample{t[1], p.line, false, 0, 0, {}};
+    if (t[2].find('=') != std::string::npos) {
+        ParsePlacedSample(p, t, sample);
+        if (p.diagnostics.errors.size() == errors) p.source.samples.push_back(std::move(sample));
+        return;
+    }
+    sample.bytes = t[2] == "bytes" ? Signed(p.ByteList(t, 3, SoundByteMin, SoundByteMax)) : ParseSampleShape(p, t);
     if (p.diagnostics.errors.size() != errors) return;
-    if (sample.bytes.size() > MaxSampleBytes || sample.bytes.size() < 4 || sample.bytes.size() % 2 != 0)
-        return p.Error("a sample holds an even number of bytes from 4 to " + std::to_string(MaxSampleBytes) + ", not " +
-                       std::to_string(sample.bytes.size()));
-    p.source.samples.push_back(std::move(sample));
+    AddSample(p, p.line, std::move(sample));
 }
 
 void ParseArpeggio(Parser& p, const Tokens& t) {
@@ -267,7 +205,8 @@ void ParseArpeggio(Parser& p, const Tokens& t) {
         if (t[i] == "restart") {
             if (i == 2) return p.Error("an arpeggio cannot begin with restart");
             arp.bytes.push_back(ArpeggioRestart);
-        } else if (const auto v = p.Number(t[i], -127, 127, "an arpeggio offset")) {
+            // The restart byte is an offset of -128 where it stands first: there it does not restart.
+        } else if (const auto v = p.Number(t[i], i == 2 ? -128 : -127, 127, "an arpeggio offset")) {
             arp.bytes.push_back(static_cast<uint8_t>(*v));
         }
     }
@@ -282,7 +221,7 @@ void ParseEntries(Parser& p, const Tokens& t, uint8_t* entries, const std::strin
     std::istringstream groups(joined);
     uint32_t count = 0;
     for (std::string group; std::getline(groups, group, ',');) {
-        const Tokens values = Split(group);
+        const Tokens values = SplitWords(group);
         if (values.size() != 3 || count == EntryCount)
             return p.Error(what + " takes one to five entries of three numbers, separated by commas");
         for (uint32_t k = 0; k < 3; ++k)
@@ -305,6 +244,17 @@ void ParseTable(Parser& p, const Tokens& t, SourceInstrument& instrument) {
     }
 }
 
+// "bytes OFFSET V ...": record bytes as the file holds them.
+void ParseRecordBytes(Parser& p, const Tokens& t, SourceInstrument& instrument) {
+    const auto offset = p.Number(t[1], 0, InstrumentRecordBytes - 1, "a record offset");
+    if (!offset) return;
+    RecordBytes bytes{p.line, static_cast<uint32_t>(*offset), p.ByteList(t, 2, 0, FileByteMax)};
+    if (bytes.offset + bytes.values.size() > InstrumentRecordBytes)
+        return p.Error("the bytes run from " + std::to_string(bytes.offset) + " past the record's " +
+                       std::to_string(InstrumentRecordBytes) + " bytes");
+    instrument.bytes.push_back(std::move(bytes));
+}
+
 void ParseInstrumentField(Parser& p, const Tokens& t, SourceInstrument& instrument) {
     const std::string& field = t[0];
     if (field == "envelope") {
@@ -316,6 +266,7 @@ void ParseInstrumentField(Parser& p, const Tokens& t, SourceInstrument& instrume
         instrument.pitchBend = static_cast<int16_t>(p.Number(t[1], -32768, 32767, "pitchbend").value_or(0));
         return;
     }
+    if (field == "bytes" && t.size() >= 3) return ParseRecordBytes(p, t, instrument);
     if (instrument.isSample) {
         if (field == "repeat" && t.size() == 2 && t[1] == "none") {
             instrument.repeatLine = p.line;
@@ -325,7 +276,8 @@ void ParseInstrumentField(Parser& p, const Tokens& t, SourceInstrument& instrume
         if (field == "repeat" && t.size() == 3) {
             instrument.repeatLine = p.line;
             instrument.repeatStart = static_cast<uint32_t>(p.Number(t[1], 0, 65535, "repeat start").value_or(0));
-            instrument.repeatBytes = static_cast<uint32_t>(p.Number(t[2], 4, 131070, "repeat length").value_or(4));
+            instrument.repeatBytes = static_cast<uint32_t>(
+                p.Number(t[2], RepeatBytesMin, RepeatBytesMax, "repeat length").value_or(RepeatBytesMin));
             if (instrument.repeatBytes % 2 != 0) p.Error("a repeat length is an even number of bytes");
             return;
         }
@@ -334,7 +286,8 @@ void ParseInstrumentField(Parser& p, const Tokens& t, SourceInstrument& instrume
     if (field == "length" && t.size() == 2) {
         instrument.lengthLine = p.line;
         instrument.lengthWords = static_cast<uint32_t>(
-            p.Number(t[1], 2, 128, "length", " words (a word is 2 bytes of the waveform)").value_or(2));
+            p.Number(t[1], LengthWordsMin, LengthWordsMax, "length", " words (a word is 2 bytes of the waveform)")
+                .value_or(LengthWordsMin));
         return;
     }
     if (field == "delay" && t.size() == 2) {
@@ -345,50 +298,76 @@ void ParseInstrumentField(Parser& p, const Tokens& t, SourceInstrument& instrume
     p.Error("a synth instrument has length, delay, table, envelope, vibrato and pitchbend");
 }
 
+// A word that is a number stands for the file's byte itself.
+bool IsNumber(const std::string& word) { return ToInteger(word).has_value(); }
+
+void ParseCommand(Parser& p, const Tokens& t, SourceLine& line) {
+    if (IsNumber(t[2])) {
+        line.commandNumber = true;
+        line.command = static_cast<uint8_t>(p.Number(t[2], 0, 255, "a command byte").value_or(0));
+        line.parameter = static_cast<uint8_t>(p.Number(t[3], 0, 255, "a command's value").value_or(0));
+        return;
+    }
+    if (t[2] == "arp") {
+        line.command = CommandArpeggio;
+        if (p.Name(t[3], "arpeggio")) line.arpeggio = t[3];
+        return;
+    }
+    for (const CommandName& c : Commands) {
+        if (t[2] != c.name) continue;
+        line.command = c.command;
+        const auto value = p.Number(t[3], c.min, c.max, t[2]).value_or(c.min);
+        line.parameter = static_cast<uint8_t>(c.command == CommandSpeed ? value - 1 : value);
+        return;
+    }
+    p.Error("unknown command '" + t[2] + "' (speed, bendup, benddown, slide, cap, volume, arp)");
+}
+
 void ParseBlockLine(Parser& p, const Tokens& t, SourceBlock& block) {
     // A line in error still counts, so that the block's count of lines stays right.
     SourceLine& line = block.lines.emplace_back();
     line.line = p.line;
     if (t.size() != 2 && t.size() != 4) return p.Error("a block line is NOTE INSTRUMENT [COMMAND VALUE]");
-    const auto note = ParseNoteName(t[0]);
-    if (!note) return p.Error("'" + t[0] + "' is not a note (C-0 to B-5, with # for sharps, or ---)");
-    line.note = *note;
-    if (t[1] != "--" && p.Name(t[1], "instrument")) line.instrument = t[1];
-    if (t.size() == 4) {
-        if (t[2] == "arp") {
-            line.command = CommandArpeggio;
-            if (p.Name(t[3], "arpeggio")) line.arpeggio = t[3];
-        } else {
-            bool known = false;
-            for (const CommandName& c : Commands) {
-                if (t[2] != c.name) continue;
-                known = true;
-                line.command = c.command;
-                const int32_t value = p.Number(t[3], c.min, c.max, t[2]).value_or(c.min);
-                line.parameter = static_cast<uint8_t>(c.command == CommandSpeed ? value - 1 : value);
-            }
-            if (!known) p.Error("unknown command '" + t[2] + "' (speed, bendup, benddown, slide, cap, volume, arp)");
-        }
+    if (IsNumber(t[0])) {
+        line.noteNumber = true;
+        line.note = static_cast<uint8_t>(p.Number(t[0], 0, 255, "a note number").value_or(0));
+    } else if (const auto note = ParseNoteName(t[0])) {
+        line.note = *note;
+    } else {
+        return p.Error("'" + t[0] + "' is not a note (C-0 to B-5, with # for sharps, or ---)");
     }
+    if (IsNumber(t[1])) {
+        line.instrumentNumber = static_cast<uint8_t>(p.Number(t[1], 0, 255, "an instrument number").value_or(0));
+    } else if (t[1] != "--" && p.Name(t[1], "instrument")) {
+        line.instrument = t[1];
+    }
+    if (t.size() == 4) ParseCommand(p, t, line);
 }
 
 void ParseTrackLine(Parser& p, const Tokens& t, SourceTrack& track) {
     if (t.size() == 1 && t[0] == "loop") {
         if (track.loopLine != 0) return p.Error("a track has one loop mark");
+        if (track.loopBytes) return p.Error("a track with loop= has no loop mark");
         track.loopLine = p.line;
         track.loopEntry = static_cast<uint32_t>(track.entries.size());
         return;
     }
-    if (t.size() > 2 || !p.Name(t[0], "block")) return p.Error("a track line is BLOCK [TRANSPOSE], or loop");
-    SourceTrackEntry entry{p.line, t[0], 0};
-    if (t.size() == 2) entry.transpose = p.Number(t[1], -128, 127, "a transpose").value_or(0);
+    SourceTrackEntry entry{p.line, "", std::nullopt, 0};
+    if (t.size() <= 2 && IsNumber(t[0])) {
+        entry.blockNumber = static_cast<uint8_t>(p.Number(t[0], 0, BlockCount - 1, "a block number").value_or(0));
+    } else if (t.size() > 2 || !p.Name(t[0], "block")) {
+        return p.Error("a track line is BLOCK [TRANSPOSE], or loop");
+    } else {
+        entry.block = t[0];
+    }
+    if (t.size() == 2) entry.transpose = static_cast<int32_t>(p.Number(t[1], -128, 127, "a transpose").value_or(0));
     track.entries.push_back(entry);
 }
 
 // The statement being filled in by the lines up to its "end".
 // Broken: a statement whose first line was in error; its lines up to "end" are skipped, so that
 // one mistake gives one message.
-enum class Open : uint8_t { None, Instrument, Block, Track, Broken };
+enum class Open : uint8_t { None, Instrument, Block, Track, Bytes, Broken };
 
 struct State {
     Open open = Open::None;
@@ -397,6 +376,7 @@ struct State {
     SourceInstrument instrument;
     SourceBlock block;
     uint32_t track = 0;
+    ByteBody bytes;
 };
 
 // Reports a statement's first line in error and skips the lines up to its "end".
@@ -405,12 +385,40 @@ void BeginBroken(Parser& p, State& s, const std::string& message) {
     s.open = Open::Broken;
 }
 
+// "waveform NAME bytes", "sample NAME bytes", "data bytes" or "code bytes" with nothing after it:
+// the bytes follow on the next lines.
+bool BeginByteBody(Parser& p, const Tokens& t, State& s) {
+    const std::string& keyword = t[0];
+    const bool named = keyword == "waveform" || keyword == "sample";
+    if (t.size() != (named ? 3u : 2u) || t.back() != "bytes") return false;
+    if (named && !p.Name(t[1], keyword)) return false;
+    s.bytes.kind = keyword == "waveform" ? ByteStatement::Waveform
+                   : keyword == "sample" ? ByteStatement::Sample
+                   : keyword == "data"   ? ByteStatement::Data
+                                         : ByteStatement::Code;
+    s.bytes.name = named ? t[1] : "";
+    s.bytes.line = p.line;
+    s.bytes.bytes.clear();
+    s.open = Open::Bytes;
+    return true;
+}
+
 void Begin(Parser& p, const Tokens& t, State& s) {
     const std::string& keyword = t[0];
+    s.openLine = p.line;
+    if (keyword == "waveform" || keyword == "sample" || keyword == "data" || keyword == "code")
+        if (BeginByteBody(p, t, s) || p.diagnostics.errors.size() != s.errorsAtOpen) return;
     if (keyword == "waveform") return ParseWaveform(p, t);
     if (keyword == "sample") return ParseSample(p, t);
+    if (keyword == "data" || keyword == "code") {
+        if (t.size() < 3 || t[1] != "bytes") return p.Error("expected: " + keyword + " bytes V ...");
+        const ByteStatement kind = keyword == "code" ? ByteStatement::Code : ByteStatement::Data;
+        std::vector<uint8_t> bytes = p.ByteList(t, 2, ByteMin(kind), ByteMax(kind));
+        if (p.diagnostics.errors.size() != s.errorsAtOpen) return;
+        return AddByteStatement(p, ByteBody{kind, "", p.line, std::move(bytes)});
+    }
     if (keyword == "arpeggio") return ParseArpeggio(p, t);
-    s.openLine = p.line;
+    if (keyword == "file") return ParseFileStatement(p, t);
     if (keyword == "instrument") {
         const bool synth = t.size() == 3 && t[2] == "synth";
         const bool sample = t.size() == 4 && t[2] == "sample";
@@ -425,13 +433,17 @@ void Begin(Parser& p, const Tokens& t, State& s) {
         return;
     }
     if (keyword == "block") {
-        if (t.size() != 2) return BeginBroken(p, s, "expected: block NAME");
+        if (t.size() == 1) return BeginBroken(p, s, "expected: block NAME");
+        if (t.size() > 3 || (t.size() == 3 && t[2].rfind("number=", 0) != 0))
+            return BeginBroken(p, s, "expected: block NAME, or block NAME number=N");
         s.open = Open::Block;
-        s.block = SourceBlock{p.Name(t[1], "block") ? t[1] : "", p.line, {}};
+        s.block = SourceBlock{p.Name(t[1], "block") ? t[1] : "", p.line, std::nullopt, {}};
+        if (t.size() == 3)
+            s.block.number = static_cast<uint32_t>(p.Number(t[2].substr(7), 0, BlockCount - 1, "number").value_or(0));
         return;
     }
     if (keyword == "track") {
-        if (t.size() != 2) return BeginBroken(p, s, "expected: track 0, 1, 2 or 3");
+        if (t.size() < 2) return BeginBroken(p, s, "expected: track 0, 1, 2 or 3");
         const auto number = p.Number(t[1], 0, 3, "a track number");
         if (!number) {
             s.open = Open::Broken;
@@ -440,10 +452,16 @@ void Begin(Parser& p, const Tokens& t, State& s) {
         s.open = Open::Track;
         s.track = static_cast<uint32_t>(*number);
         if (p.source.tracks[s.track].line != 0) p.Error("track " + t[1] + " is given twice");
-        p.source.tracks[s.track] = SourceTrack{p.line, {}, 0, 0};
+        SourceTrack& track = p.source.tracks[s.track] = SourceTrack{p.line, {}, 0, 0, std::nullopt, std::nullopt};
+        Options options(p, t, 2);
+        if (options.Find("loop") != nullptr) track.loopBytes = static_cast<uint16_t>(options.Get("loop", 0, 0xFFFF, 0));
+        if (options.Find("length") != nullptr)
+            track.lengthBytes = static_cast<uint16_t>(options.Get("length", 0, TrackDataBytes, 0));
+        options.ReportUnknown();
         return;
     }
-    p.Error("unknown statement '" + keyword + "' (waveform, sample, arpeggio, instrument, block, track)");
+    p.Error("unknown statement '" + keyword +
+            "' (waveform, sample, data, arpeggio, instrument, block, track, code, file)");
 }
 
 void Finish(Parser& p, State& s) {
@@ -459,8 +477,13 @@ void Finish(Parser& p, State& s) {
                 "block " + s.block.name + " has " + std::to_string(s.block.lines.size()) + " lines; a block has 16");
         p.source.blocks.push_back(s.block);
     }
-    if (s.open == Open::Track && p.source.tracks[s.track].entries.empty())
+    if (s.open == Open::Track && p.source.tracks[s.track].entries.empty() &&
+        p.source.tracks[s.track].lengthBytes != uint16_t{0})
         SourceError(p.diagnostics, s.openLine, "track " + std::to_string(s.track) + " has no blocks");
+    if (s.open == Open::Bytes && p.diagnostics.errors.size() != s.errorsAtOpen)
+        p.source.brokenNames.insert(s.bytes.name);
+    else if (s.open == Open::Bytes)
+        AddByteStatement(p, std::move(s.bytes));
     s.open = Open::None;
 }
 
@@ -473,6 +496,11 @@ void Continue(Parser& p, const Tokens& t, State& s) {
             return ParseBlockLine(p, t, s.block);
         case Open::Track:
             return ParseTrackLine(p, t, p.source.tracks[s.track]);
+        case Open::Bytes: {
+            const std::vector<uint8_t> bytes = p.ByteList(t, 0, ByteMin(s.bytes.kind), ByteMax(s.bytes.kind));
+            s.bytes.bytes.insert(s.bytes.bytes.end(), bytes.begin(), bytes.end());
+            return;
+        }
         case Open::None:
         case Open::Broken:
             return;
@@ -521,7 +549,7 @@ void ParseModuleSource(const std::string& text, ModuleSource& source, SourceDiag
     std::istringstream in(marked ? text.substr(sizeof ByteOrderMark - 1) : text);
     for (std::string raw; std::getline(in, raw);) {
         ++parser.line;
-        const Tokens tokens = Split(raw);
+        const Tokens tokens = SplitWords(raw);
         if (!tokens.empty()) ParseLine(parser, tokens, state);
     }
     source.lastLine = parser.line;

@@ -4,6 +4,7 @@
 #include "tools/common/output_file.h"
 #include "tools/common/tool_arguments.h"
 #include "tools/info/module_info.h"
+#include "tools/render/module_file.h"
 
 #include <cxxopts.hpp>
 
@@ -48,13 +49,15 @@ int main(int argc, char** argv) {
     if (const int code = ParseArguments(argc, argv, request); code != 0) return code < 0 ? 0 : code;
     int result = 0;
     for (size_t k = 0; k < request.files.size(); ++k) {
-        ModuleInfo info;
+        std::vector<uint8_t> bytes;
         std::string error;
-        if (!ModuleInfoRead(request.files[k], info, error)) {
+        if (!ReadModuleFile(request.files[k], bytes, error)) {
             std::cerr << "dm2info: " << error << '\n';
             result = 1;
             continue;
         }
+        ModuleInfo info;
+        ModuleInfoOf(request.files[k], bytes, info);
         if (!request.json && k > 0) std::cout << '\n';
         std::cout << (request.json ? ModuleInfoJson(info) : ModuleInfoText(info));
     }

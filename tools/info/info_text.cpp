@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <set>
-#include <sstream>
+#include <type_traits>
 
 namespace {
 
@@ -29,7 +29,7 @@ std::string SoundTable(const std::vector<uint8_t>& table) {
     std::string text;
     for (size_t k = 0; k < table.size(); ++k) {
         if (!text.empty()) text += ' ';
-        if (table[k] == 0xFF && k + 1 < table.size()) {
+        if (table[k] == TableJump && k + 1 < table.size()) {
             text += "jump " + std::to_string(table[k + 1]);
             break;
         }
@@ -46,52 +46,65 @@ std::string ShapeText(const std::array<ShapeEntry, 5>& shape) {
     return text;
 }
 
-void Instruments(std::ostringstream& out, const ModuleInfo& info) {
-    out << "instruments  " << info.instruments.size() << "\n";
+// Appends each piece of text in turn; numbers in decimal.
+template <typename... Pieces>
+void Put(std::string& out, const Pieces&... pieces) {
+    const auto put = [&out](const auto& piece) {
+        if constexpr (std::is_arithmetic_v<std::decay_t<decltype(piece)>>)
+            out += std::to_string(piece);
+        else
+            out += piece;
+    };
+    (put(pieces), ...);
+}
+
+void Instruments(std::string& out, const ModuleInfo& info) {
+    Put(out, "instruments  ", info.instruments.size(), "\n");
     for (size_t k = 0; k < info.instruments.size(); ++k) {
         const InstrumentInfo& in = info.instruments[k];
-        out << "  " << k + 1 << "  ";
+        Put(out, "  ", k + 1, "  ");
         if (in.sample) {
-            out << "sample " << in.sampleNumber << ", " << in.lengthBytes << " bytes, repeat " << in.repeatBytes
-                << " bytes from " << in.repeatStart;
+            Put(out, "sample ", in.sampleNumber, ", ", in.lengthBytes, " bytes, repeat ", in.repeatBytes,
+                " bytes from ", in.repeatStart);
         } else {
-            out << "synthetic, " << in.lengthBytes << " bytes, table delay " << in.tableDelay << ", table "
-                << SoundTable(in.soundTable);
+            Put(out, "synthetic, ", in.lengthBytes, " bytes, table delay ", in.tableDelay, ", table ",
+                SoundTable(in.soundTable));
         }
-        out << "\n     envelope " << ShapeText(in.envelope) << ", vibrato " << ShapeText(in.vibrato) << ", bend "
-            << in.pitchBend << "\n";
+        Put(out, "\n     envelope ", ShapeText(in.envelope), ", vibrato ", ShapeText(in.vibrato), ", bend ",
+            in.pitchBend, "\n");
     }
 }
 
 }  // namespace
 
+// Without a stream: the web player carries this listing, and streams would treble its size.
 std::string ModuleInfoText(const ModuleInfo& info) {
-    std::ostringstream out;
-    out << "file         " << info.file << " (" << info.fileBytes << " bytes)\n";
-    out << "format       " << FormatName << ", tag \".FNL\" at offset " << info.tagOffset
-        << (info.tagOffset != 0 ? ", after the player code" : "") << "\n";
+    std::string out;
+    Put(out, "file         ", info.file, " (", info.fileBytes, " bytes)\n");
+    Put(out, "format       ", FormatName, ", tag \".FNL\" at offset ", info.tagOffset,
+        info.tagOffset != 0 ? ", after the player code" : "", "\n");
     if (info.song.loops) {
-        out << "song         " << Seconds(info.song.endTick) << " (" << info.song.endTick
-            << " ticks), then repeats from " << Seconds(info.song.loopTick) << " (tick " << info.song.loopTick << ")\n";
+        Put(out, "song         ", Seconds(info.song.endTick), " (", info.song.endTick, " ticks), then repeats from ",
+            Seconds(info.song.loopTick), " (tick ", info.song.loopTick, ")\n");
     } else {
-        out << "song         does not loop within " << Seconds(info.song.endTick) << "; played for that long\n";
+        Put(out, "song         does not loop within ", Seconds(info.song.endTick), "; played for that long\n");
     }
-    out << "tracks       entries  loop at  transposes\n";
+    out += "tracks       entries  loop at  transposes\n";
     for (uint32_t c = 0; c < ChannelCount; ++c) {
         const TrackInfo& track = info.tracks[c];
         char row[64];
         std::snprintf(row, sizeof row, "  %u          %5zu  %7u  ", c + 1, track.entries.size(), track.loopEntry);
-        out << row << Transposes(track) << "\n";
+        Put(out, row, Transposes(track), "\n");
     }
-    out << "blocks       " << info.blocksUsed.size() << " used of " << info.blockCount << " in the file:";
-    for (const uint8_t b : info.blocksUsed) out << ' ' << static_cast<int>(b);
-    out << "\n";
+    Put(out, "blocks       ", info.blocksUsed.size(), " used of ", info.blockCount, " in the file:");
+    for (const uint8_t b : info.blocksUsed) Put(out, " ", static_cast<int>(b));
+    out += "\n";
     Instruments(out, info);
-    out << "waveforms    " << info.waveformBytes / WaveformBytes << " (" << info.waveformBytes << " bytes)\n";
-    out << "samples      " << info.sampleDataBytes << " bytes of sample data\n";
+    Put(out, "waveforms    ", info.waveformBytes / WaveformBytes, " (", info.waveformBytes, " bytes)\n");
+    Put(out, "samples      ", info.sampleDataBytes, " bytes of sample data\n");
     for (uint32_t s = 0; s < SampleCount; ++s) {
         if (info.sampleLengths[s] == 0) continue;
-        out << "  " << s << "  " << info.sampleLengths[s] << " bytes at " << info.sampleOffsets[s] << "\n";
+        Put(out, "  ", s, "  ", info.sampleLengths[s], " bytes at ", info.sampleOffsets[s], "\n");
     }
-    return out.str();
+    return out;
 }

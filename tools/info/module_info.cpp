@@ -2,15 +2,12 @@
 
 #include "replayer/module_loader.h"
 #include "replayer/replayer_state.h"
-#include "tools/render/module_file.h"
-#include "tools/render/render_module.h"
+#include "tools/render/module_bytes.h"
 
 #include <set>
 
 namespace {
 
-// A sound-table byte that jumps to the entry named by the byte after it.
-constexpr uint8_t TableJump = 0xFF;
 // Entries of the sound table that the slot keeps.
 constexpr uint32_t KeptTableEntries = SlotKeptBytes - SlotSoundTable;
 
@@ -57,14 +54,13 @@ void ReadTracks(const ModuleLayout& layout, ModuleInfo& info) {
 
 }  // namespace
 
-bool ModuleInfoRead(const std::string& path, ModuleInfo& info, std::string& error) {
-    std::vector<uint8_t> bytes;
-    if (!StartModule(false, path, bytes, error)) return false;
+void ModuleInfoOf(const std::string& file, const std::vector<uint8_t>& bytes, ModuleInfo& info) {
+    ModuleBytesStart(bytes);
     const auto size = static_cast<uint32_t>(bytes.size() - 1);
     ModuleLayout layout;
     ModuleCheck(bytes.data(), size, layout);
     info = {};
-    info.file = path;
+    info.file = file;
     info.fileBytes = size;
     info.tagOffset = layout.tag;
     ReadTracks(layout, info);
@@ -77,5 +73,4 @@ bool ModuleInfoRead(const std::string& path, ModuleInfo& info, std::string& erro
     }
     info.sampleDataBytes = size - layout.sampleData;
     info.song = SongMeasure();
-    return true;
 }

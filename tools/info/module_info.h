@@ -51,8 +51,9 @@ struct ModuleInfo {
     uint64_t sampleDataBytes;
 };
 
-// Reads and checks the file, loads it and measures its song; on failure says why in `error`.
-bool ModuleInfoRead(const std::string& path, ModuleInfo& info, std::string& error);
+// Gathers what the module in `bytes` holds (checked by ModuleBytesTake), listed under the name
+// `file`: loads it and measures its song.
+void ModuleInfoOf(const std::string& file, const std::vector<uint8_t>& bytes, ModuleInfo& info);
 
 // The listing as text, and as JSON with the same data.
 std::string ModuleInfoText(const ModuleInfo& info);

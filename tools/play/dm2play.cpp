@@ -1,14 +1,13 @@
 // dm2play: plays modules through the speakers, through the show's own render path, with a status
 // line and keys on a terminal.
 
-#include "replayer/replayer_state.h"
 #include "tools/common/tool_arguments.h"
 #include "tools/play/play_keys.h"
 #include "tools/play/playback.h"
 #include "tools/play/status_line.h"
 #include "tools/play/terminal.h"
+#include "tools/render/module_file.h"
 #include "tools/render/sound_options.h"
-#include "tools/render/voice_numbers.h"
 
 #include <SDL.h>
 #include <cxxopts.hpp>
@@ -22,8 +21,6 @@ namespace {
 constexpr int32_t StatusEveryMs = 100;
 // Frames the device asks for at a time: 23 ms, small enough for keys to act at once.
 constexpr uint16_t DeviceFrames = 1024;
-// Left and right seek by this much.
-constexpr uint64_t SeekTicks = 5 * TicksPerSecond;
 // Time for the device to play what it holds once the song has ended.
 constexpr uint32_t DrainMs = 3 * DeviceFrames * 1000 / OutputRate;
 
@@ -38,9 +35,7 @@ enum class PlayEnd : uint8_t { Ended, Next, Previous, Quit };
 struct Listener {
     SDL_AudioDeviceID device;
     bool ui;
-    bool paused;
-    VoiceSet muted;
-    VoiceSet solo;
+    PlayChoice choice;
 };
 
 int ParseArguments(int argc, char** argv, PlayRequest& request) {
@@ -88,10 +83,10 @@ bool OpenDevice(SDL_AudioDeviceID& device) {
 PlayStatus Snapshot(const std::string& file, const Listener& listener) {
     PlayStatus status{};
     status.file = file;
-    const ChannelState& first = channels[0];
-    status.entry = first.trackPos > 0 ? static_cast<uint32_t>(first.trackPos) / TrackEntryBytes : 0;
-    status.entries = static_cast<uint32_t>(first.trackLength > 0 ? first.trackLength : 0) / TrackEntryBytes;
-    status.line = first.lineOffset > 0 ? static_cast<uint32_t>(first.lineOffset) / LineBytes - 1 : 0;
+    const PlayPlace place = PlaybackPlace();
+    status.entry = place.entry;
+    status.entries = place.entries;
+    status.line = place.line;
     status.tick = playback.tick;
     status.totalTicks = playback.endTick;
     for (uint32_t v = 0; v < VoiceCount; ++v) {
@@ -99,49 +94,24 @@ PlayStatus Snapshot(const std::string& file, const Listener& listener) {
         playback.peaks[v] = 0;
     }
     status.heard = playback.heard;
-    status.paused = listener.paused;
+    status.paused = listener.choice.paused;
     return status;
 }
 
 // Acts on one key; returns true with `end` set when it ends this file.
 bool HandleKey(const PlayKey& key, Listener& listener, PlayEnd& end) {
-    const auto voice = static_cast<VoiceSet>(1u << key.voice);
     SDL_LockAudioDevice(listener.device);
-    switch (key.action) {
-        case PlayKeyAction::Pause:
-            listener.paused = !listener.paused;
-            SDL_PauseAudioDevice(listener.device, listener.paused ? 1 : 0);
-            break;
-        case PlayKeyAction::Mute:
-            listener.muted ^= voice;
-            break;
-        case PlayKeyAction::Solo:
-            listener.solo = listener.solo == voice ? 0 : voice;
-            break;
-        case PlayKeyAction::Back:
-            PlaybackSeek(playback.tick > SeekTicks ? playback.tick - SeekTicks : 0);
-            break;
-        case PlayKeyAction::Forward:
-            PlaybackSeek(playback.tick + SeekTicks);
-            break;
-        case PlayKeyAction::Next:
-            end = PlayEnd::Next;
-            break;
-        case PlayKeyAction::Previous:
-            end = PlayEnd::Previous;
-            break;
-        case PlayKeyAction::Quit:
-            end = PlayEnd::Quit;
-            break;
-    }
-    playback.heard = VoicesHeard(listener.muted, listener.solo);
+    PlaybackKey(key, listener.choice);
+    if (key.action == PlayKeyAction::Pause) SDL_PauseAudioDevice(listener.device, listener.choice.paused ? 1 : 0);
     SDL_UnlockAudioDevice(listener.device);
-    return key.action == PlayKeyAction::Next || key.action == PlayKeyAction::Previous ||
-           key.action == PlayKeyAction::Quit;
+    if (key.action == PlayKeyAction::Next) end = PlayEnd::Next;
+    if (key.action == PlayKeyAction::Previous) end = PlayEnd::Previous;
+    if (key.action == PlayKeyAction::Quit) end = PlayEnd::Quit;
+    return end != PlayEnd::Ended;
 }
 
 PlayEnd PlayLoaded(const std::string& file, Listener& listener) {
-    SDL_PauseAudioDevice(listener.device, listener.paused ? 1 : 0);
+    SDL_PauseAudioDevice(listener.device, listener.choice.paused ? 1 : 0);
     for (;;) {
         PlayEnd end = PlayEnd::Ended;
         if (listener.ui) {
@@ -162,6 +132,14 @@ PlayEnd PlayLoaded(const std::string& file, Listener& listener) {
     }
 }
 
+// Reads and checks the module and starts it; on failure says why in `error`.
+bool Load(const std::string& path, uint32_t passes, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadModuleFile(path, bytes, error)) return false;
+    PlaybackStart(std::move(bytes), passes);
+    return true;
+}
+
 // Plays the files in order, n and p moving through them; returns the number that could not be played.
 size_t PlayFiles(const std::vector<std::string>& files, uint32_t loops, Listener& listener) {
     std::vector<bool> failed(files.size(), false);
@@ -172,7 +150,7 @@ size_t PlayFiles(const std::vector<std::string>& files, uint32_t loops, Listener
         if (failed[static_cast<size_t>(at)]) continue;
         std::string error;
         SDL_LockAudioDevice(listener.device);
-        const bool loaded = PlaybackLoad(file, loops, error);
+        const bool loaded = Load(file, loops, error);
         SDL_UnlockAudioDevice(listener.device);
         if (!loaded) {
             if (listener.ui) TerminalShowLine("");
@@ -197,7 +175,7 @@ size_t PlayFiles(const std::vector<std::string>& files, uint32_t loops, Listener
 int main(int argc, char** argv) {
     PlayRequest request;
     if (const int code = ParseArguments(argc, argv, request); code != 0) return code < 0 ? 0 : code;
-    Listener listener{0, false, false, 0, 0};
+    Listener listener{0, false, {false, 0, 0}};
     if (!OpenDevice(listener.device)) {
         std::cerr << "dm2play: no sound device: " << SDL_GetError() << '\n';
         return 1;

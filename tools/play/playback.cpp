@@ -1,7 +1,8 @@
 #include "tools/play/playback.h"
 
-#include "tools/render/module_file.h"
-#include "tools/render/render_module.h"
+#include "replayer/replayer_state.h"
+#include "tools/render/module_bytes.h"
+#include "tools/render/voice_numbers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,23 +22,57 @@ void RenderNextTick() {
 
 }  // namespace
 
-bool PlaybackLoad(const std::string& path, uint32_t passes, std::string& error) {
-    std::vector<uint8_t> bytes;
-    if (!ReadModuleFile(path, bytes, error)) return false;
+void PlaybackStart(std::vector<uint8_t> bytes, uint32_t passes) {
     playback.module = std::move(bytes);
-    RestartModule(false, playback.module);
+    ModuleBytesStart(playback.module);
     playback.song = SongMeasure();
     playback.endTick = SongTicks(playback.song, passes);
+    ModuleBytesStart(playback.module);
+    playback.tick = 0;
     PlaybackSeek(0);
-    return true;
 }
 
 void PlaybackSeek(uint64_t tick) {
-    RestartModule(false, playback.module);
-    for (playback.tick = 0; playback.tick < std::min(tick, playback.endTick); ++playback.tick) RenderVoicesTick();
+    const uint64_t to = std::min(tick, playback.endTick);
+    if (to < playback.tick) {
+        ModuleBytesStart(playback.module);
+        playback.tick = 0;
+    }
+    for (; playback.tick < to; ++playback.tick) RenderVoicesTick();
     AmigaFilterClear(playback.filter);
     playback.framesHanded = FramesPerTick;
     playback.ended = false;
+}
+
+void PlaybackKey(const PlayKey& key, PlayChoice& choice) {
+    const auto voice = static_cast<VoiceSet>(1u << key.voice);
+    switch (key.action) {
+        case PlayKeyAction::Pause:
+            choice.paused = !choice.paused;
+            break;
+        case PlayKeyAction::Mute:
+            choice.muted ^= voice;
+            break;
+        case PlayKeyAction::Solo:
+            choice.solo = choice.solo == voice ? 0 : voice;
+            break;
+        case PlayKeyAction::Back:
+            PlaybackSeek(playback.tick > SeekTicks ? playback.tick - SeekTicks : 0);
+            break;
+        case PlayKeyAction::Forward:
+            PlaybackSeek(playback.tick + SeekTicks);
+            break;
+        default:
+            break;
+    }
+    playback.heard = VoicesHeard(choice.muted, choice.solo);
+}
+
+PlayPlace PlaybackPlace() {
+    const ChannelState& first = channels[0];
+    return {first.trackPos > 0 ? static_cast<uint32_t>(first.trackPos) / TrackEntryBytes : 0,
+            static_cast<uint32_t>(first.trackLength > 0 ? first.trackLength : 0) / TrackEntryBytes,
+            first.lineOffset > 0 ? static_cast<uint32_t>(first.lineOffset) / LineBytes - 1 : 0};
 }
 
 void PlaybackFill(void*, uint8_t* stream, int bytes) {

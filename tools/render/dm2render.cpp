@@ -8,6 +8,7 @@
 #include "tools/render/render_module.h"
 #include "tools/render/song_length.h"
 #include "tools/render/song_render.h"
+#include "tools/render/sound_options.h"
 #include "tools/render/voice_numbers.h"
 
 #include <cxxopts.hpp>

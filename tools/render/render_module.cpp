@@ -12,11 +12,11 @@ bool StartModule(bool embedded, const std::string& path, std::vector<uint8_t>& b
 }
 
 void RestartModule(bool embedded, std::vector<uint8_t>& bytes) {
-    ReplayerInitOffline();
-    if (embedded) {
-        ReplayerLoad(ModuleImage, ModuleImageBytes);
-    } else {
-        ReplayerLoad(bytes.data(), static_cast<uint32_t>(bytes.size() - 1));
+    if (!embedded) {
+        ModuleBytesStart(bytes);
+        return;
     }
+    ReplayerInitOffline();
+    ReplayerLoad(ModuleImage, ModuleImageBytes);
     ReplayerStartOffline();
 }

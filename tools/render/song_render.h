@@ -2,7 +2,7 @@
 // Rendering a started module with the sound options: the show's frames when none changes them, or
 // the per-voice path with the voices heard, the filter and the fade; optionally one stem per voice.
 
-#include "tools/render/sound_options.h"
+#include "tools/render/sound_settings.h"
 
 #include <functional>
 

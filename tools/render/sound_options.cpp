@@ -48,8 +48,3 @@ void SoundOptionsRead(const cxxopts::ParseResult& args, SoundOptions& sound) {
     sound.solo = Voices(args, "solo");
     if (args.count("stems")) sound.stemsDir = args["stems"].as<std::string>();
 }
-
-bool SoundOptionsChangeFrames(const SoundOptions& sound) {
-    return VoicesHeard(sound.muted, sound.solo) != AllVoices || sound.model != AmigaModel::None || sound.led ||
-           sound.fadeSeconds > 0;
-}
