@@ -33,7 +33,12 @@ uint32_t DesktopRefreshRate() {
 }
 
 // Full screen, each step from what the show asked for.
-HRESULT NativeCreate() { return DirectDrawCreate(nullptr, &d.directDraw, nullptr); }
+// An object that could not be made is not held, whatever the call left behind.
+HRESULT NativeCreate() {
+    const HRESULT result = DirectDrawCreate(nullptr, &d.directDraw, nullptr);
+    if (result != DD_OK) d.directDraw = nullptr;
+    return result;
+}
 
 HRESULT NativeCooperate() { return d.directDraw->SetCooperativeLevel(d.window, d.cooperativeLevel); }
 
