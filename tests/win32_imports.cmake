@@ -55,7 +55,8 @@ file(STRINGS ${EXE} manifest REGEX "<")
 string(JOIN "" manifest ${manifest})
 set(wanted
     "<requestedExecutionLevel level=\"asInvoker\""
-    ">true</dpiAware>"
+    ">true/pm</dpiAware>"  # aware of each monitor's DPI from 8.1 on
+    ">PerMonitorV2, PerMonitor</dpiAwareness>"  # and of its changes from 10 on
     "{e2011457-1546-43c5-a5fe-008deee3d3f0}"  # Vista
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"  # 7
     "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"  # 8
@@ -68,4 +69,4 @@ foreach(item ${wanted})
     message(FATAL_ERROR "${EXE}: the manifest lacks ${item}")
   endif()
 endforeach()
-message(STATUS "${EXE} has its manifest: asInvoker, DPI-aware, Vista to 11")
+message(STATUS "${EXE} has its manifest: asInvoker, per-monitor DPI-aware (v2), Vista to 11")

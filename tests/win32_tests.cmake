@@ -1,5 +1,6 @@
 # The cross build's tests: what the executable imports from the system and its manifest, and the
-# sound core's tests with the pacing rule of the display, cross-built and run under Wine, so that
+# sound core's tests with the platform's rules (the pacing of the display, the picture's scaling
+# and what a frame changes of it, the command line), cross-built and run under Wine, so that
 # the i686 build is shown to give the same bytes as the native one (the golden PCM hashes among
 # them). GoogleTest is built here from Debian's sources;
 # each test links statically, as the show does, and runs in a Wine prefix of this build folder that
@@ -33,6 +34,9 @@ morvex_wine_test(sequencer_test morvex_test_fixtures)
 morvex_wine_test(offline_control_test morvex_replayer)
 morvex_wine_test(golden_test morvex_test_fixtures)
 morvex_wine_test(frame_pacing_test)
+morvex_wine_test(picture_scaling_test)
+morvex_wine_test(picture_change_test)
+morvex_wine_test(command_line_test)
 
 add_test(NAME win32_imports
          COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DEXE=$<TARGET_FILE:morvex>

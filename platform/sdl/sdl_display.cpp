@@ -1,6 +1,7 @@
 #include "platform/emulated/emulated_display.h"
 #include "platform/emulated/emulated_hooks.h"
 #include "platform/frame_pacing.h"
+#include "platform/picture_scaling.h"
 #include "platform/sdl/sdl_video.h"
 
 #include <SDL.h>
@@ -55,7 +56,12 @@ bool Show(const EmulatedPicture& picture) {
     SDL_UnlockTexture(display.texture);
     SDL_SetRenderDrawColor(display.renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(display.renderer);
-    SDL_RenderCopy(display.renderer, display.texture, nullptr, nullptr);
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(display.renderer, &width, &height);
+    const PictureArea area = PictureFitted(width, height, EmulatedWidth, EmulatedHeight);
+    const SDL_Rect shown{area.x, area.y, area.width, area.height};
+    SDL_RenderCopy(display.renderer, display.texture, nullptr, &shown);
     SDL_RenderPresent(display.renderer);
     return true;
 }
@@ -85,8 +91,7 @@ void DropRenderer() {
 PlatformResult MakeRenderer() {
     display.renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (display.renderer == nullptr) display.renderer = SDL_CreateRenderer(display.window, -1, 0);
-    if (display.renderer == nullptr || SDL_RenderSetLogicalSize(display.renderer, EmulatedWidth, EmulatedHeight) != 0 ||
-        !MakeTexture()) {
+    if (display.renderer == nullptr || !MakeTexture()) {
         DropRenderer();
         return PlatformFailure;
     }

@@ -57,8 +57,8 @@ SDL_Window* SdlCreateWindow(const char* title, int32_t x, int32_t y, int32_t wid
     return SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
 }
 
-// The renderer's logical size scales the picture to the window with its shape kept. A window
-// that leaves full screen gets a frame and the picture's size again.
+// The display scales the picture to the window with its shape kept. A window that leaves full
+// screen gets a frame and the picture's size again.
 bool SdlApplyWindowMode(SDL_Window* window) {
     if (window == nullptr) return false;
     if (!sdlWindowed) return Fullscreen(window);

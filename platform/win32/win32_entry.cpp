@@ -1,6 +1,8 @@
 // Where the system starts the process. The executable has no C runtime, so nothing runs before
-// this: the entry runs the constructors of static objects itself, as a runtime would, then the
-// show's own entry, which runs the show and ends the process.
+// this: the entry reads the command line first, then runs the constructors of static objects
+// itself, as a runtime would, then the show's own entry, which runs the show and ends the process.
+#include "platform/process.h"
+#include "platform/win32/win32_options.h"
 #include "shell/entry.h"
 
 #include <cstdint>
@@ -24,6 +26,7 @@ void RunConstructors() {
 
 // The system enters the process with the stack aligned to 4 bytes only.
 extern "C" [[noreturn]] __attribute__((force_align_arg_pointer)) void Win32Start() {
+    if (const int code = Win32ReadOptions(); code >= 0) ProcessExit(static_cast<uint32_t>(code));
     RunConstructors();
     ProcessEntry();
 }

@@ -3,6 +3,7 @@
 #include "platform/window.h"
 
 #include "platform/win32/win32_pacing.h"
+#include "platform/win32/win32_windowed.h"
 
 #include <windows.h>
 
@@ -14,9 +15,12 @@ WindowProcedure classProcedure;
 HWND Native(NativeWindow* window) { return reinterpret_cast<HWND>(window); }
 NativeWindow* Ours(HWND window) { return reinterpret_cast<NativeWindow*>(window); }
 
-// Windows enters window procedures with the stack aligned to 4 bytes only.
+// Windows enters window procedures with the stack aligned to 4 bytes only. The display answers
+// what is its own (Alt+Enter, and painting in a window) before the show's procedure sees it.
 __attribute__((force_align_arg_pointer)) LRESULT CALLBACK ClassProcedure(HWND window, UINT message, WPARAM wParam,
                                                                          LPARAM lParam) {
+    LRESULT result = 0;
+    if (Win32DisplayMessage(window, message, wParam, lParam, &result)) return result;
     return classProcedure(Ours(window), message, wParam, lParam);
 }
 
@@ -62,14 +66,22 @@ uint16_t WindowRegisterClass(const WindowClassInfo* windowClass) {
 
 int32_t SystemMetric(int32_t index) { return GetSystemMetrics(index); }
 
+// With --window the show's full-screen window is made a framed one before it is first shown.
 NativeWindow* WindowCreate(uint32_t extendedStyle, const char* className, const char* title, uint32_t style, int32_t x,
                            int32_t y, int32_t width, int32_t height, NativeWindow* parent, void* menu,
                            ModuleInstance* instance, void* parameter) {
-    return Ours(CreateWindowExA(extendedStyle, className, title, style, x, y, width, height, Native(parent),
-                                static_cast<HMENU>(menu), reinterpret_cast<HINSTANCE>(instance), parameter));
+    HWND window = CreateWindowExA(extendedStyle, className, title, style, x, y, width, height, Native(parent),
+                                  static_cast<HMENU>(menu), reinterpret_cast<HINSTANCE>(instance), parameter);
+    if (window != nullptr && win32Windowed) Win32WindowFrame(window);
+    return Ours(window);
 }
 
-int32_t WindowShow(NativeWindow* window, int32_t command) { return ShowWindow(Native(window), command); }
+// A window is painted at once: the show serves no message until its start-up has ended.
+int32_t WindowShow(NativeWindow* window, int32_t command) {
+    const BOOL wasVisible = ShowWindow(Native(window), command);
+    if (win32Windowed) UpdateWindow(Native(window));
+    return wasVisible;
+}
 
 NativeWindow* WindowSetFocus(NativeWindow* window) { return Ours(SetFocus(Native(window))); }
 
@@ -112,8 +124,6 @@ void MessagePostQuit(int32_t code) { PostQuitMessage(code); }
 int32_t MessageBoxShow(NativeWindow* owner, const char* text, const char* caption, uint32_t type) {
     return MessageBoxA(Native(owner), text, caption, type);
 }
-
-int32_t CursorShow(int32_t show) { return ShowCursor(show); }
 
 static_assert(sizeof(WNDCLASSEXA) == WindowClassInfoSize);
 static_assert(MessageDestroy == WM_DESTROY && MessageClose == WM_CLOSE && MessageQuit == WM_QUIT);

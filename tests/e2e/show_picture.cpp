@@ -119,18 +119,13 @@ private:
     ShowReading reading_;
 };
 
-bool Black(const RgbImage& screen, uint32_t x, uint32_t y) {
-    const uint8_t* p = screen.At(x, y);
-    return p[0] == 0 && p[1] == 0 && p[2] == 0;
-}
-
-}  // namespace
-
-std::optional<PictureBox> FindPicture(const RgbImage& screen) {
+// The smallest rectangle that holds every pixel of the screen in a colour wanted.
+template <typename Wanted>
+std::optional<PictureBox> Bounds(const RgbImage& screen, Wanted wanted) {
     uint32_t left = screen.width, top = screen.height, right = 0, bottom = 0;
     for (uint32_t y = 0; y < screen.height; ++y)
         for (uint32_t x = 0; x < screen.width; ++x) {
-            if (Black(screen, x, y)) continue;
+            if (!wanted(ColourAt(screen, x, y))) continue;
             left = std::min(left, x);
             right = std::max(right, x);
             top = std::min(top, y);
@@ -138,6 +133,18 @@ std::optional<PictureBox> FindPicture(const RgbImage& screen) {
         }
     if (left > right) return std::nullopt;
     return PictureBox{left, top, right - left + 1, bottom - top + 1};
+}
+
+}  // namespace
+
+std::optional<PictureBox> FindPicture(const RgbImage& screen) {
+    return Bounds(screen, [](const Colour& c) { return c != Colour{0, 0, 0}; });
+}
+
+std::optional<PictureBox> FindPictureByBands(const RgbImage& screen) {
+    const Colour bright = Bright(BandColour);
+    const Colour dim = Dim(BandColour);
+    return Bounds(screen, [&](const Colour& c) { return c == bright || c == dim; });
 }
 
 RgbImage SamplePicture(const RgbImage& screen, const PictureBox& box) {

@@ -20,6 +20,10 @@ struct PictureBox {
 
 // The smallest rectangle that holds every pixel of the screen that is not black; none when all is.
 std::optional<PictureBox> FindPicture(const RgbImage& screen);
+// The rectangle the picture's two bands span from edge to edge, the top of one to the bottom of the
+// other: the picture among other things on the screen (a desktop, a window's frame), at any scale;
+// none when no pixel has the bands' colours.
+std::optional<PictureBox> FindPictureByBands(const RgbImage& screen);
 // The 640x480 picture as the box shows it scaled: each pixel read at the centre of its cell.
 RgbImage SamplePicture(const RgbImage& screen, const PictureBox& box);
 // Where the picture belongs on a screen of that size: as large as fits with its aspect kept, in

@@ -3,9 +3,13 @@
 // when the show is not as a person would expect it.
 #include "tests/e2e/rgba_image.h"
 #include "tests/e2e/screen_check.h"
+#include "tests/e2e/show_picture.h"
 #include "tests/e2e/sound_match.h"
 #include "tests/e2e/x11_input.h"
 #include "tests/e2e/xwd_image.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,9 +26,16 @@ constexpr char Usage[] =
     "usage: show_probe COMMAND ARGS...\n"
     "  wait-layout FRAMEBUFFER PICTURE MILLISECONDS   wait until the screen shows the layout\n"
     "  grab FRAMEBUFFER OUT                            copy the screen once it holds one whole frame\n"
-    "  screens PICTURE SHOT...                         check colours and checkerboard of the first\n"
+    "  wait-picture FRAMEBUFFER MILLISECONDS [WxH]     wait until the show's picture is somewhere on the\n"
+    "                                                  screen, at any scale or at W by H; print where\n"
+    "  fitted FRAMEBUFFER WxH+X+Y                      the show's picture fills that area of the screen\n"
+    "                                                  with its shape kept, in the middle, black beside\n"
+    "  grab-picture FRAMEBUFFER OUT.rgba               the picture of one whole frame, wherever it is on\n"
+    "                                                  the screen, scaled back to 640x480; print where\n"
+    "  screens [--logo] PICTURE SHOT...                check colours and checkerboard of the first\n"
     "                                                  shot, and that logo and text move over all\n"
-    "                                                  (window dumps, or 640x480 frames in .rgba)\n"
+    "                                                  (window dumps, or 640x480 frames in .rgba);\n"
+    "                                                  with --logo the text may stand (a page's pause)\n"
     "  page PICTURE EARLY LATE LATER                   LATE and LATER show one page held in its pause,\n"
     "                                                  EARLY a part of it, not all\n"
     "  sound RECORDING.raw RENDERING.wav               line the recording up with the rendering\n"
@@ -32,6 +43,8 @@ constexpr char Usage[] =
     "                                                  offset (no drop-out, no jump), SECONDS or more\n"
     "  dropouts RECORDING.raw RENDERING.wav            count the drop-outs and jumps of a long recording\n"
     "  escape DISPLAY                                  press Escape\n"
+    "  keys DISPLAY KEYSYM...                          press the keys in turn, then release them in the\n"
+    "                                                  reverse order (Alt_L Return: Alt+Enter)\n"
     "  close DISPLAY TITLE                             ask the window named TITLE to close\n"
     "  frames DISPLAY TITLE MILLISECONDS               count the frames drawn into the window named\n"
     "                                                  TITLE; print them per second\n";
@@ -83,23 +96,132 @@ std::vector<char> ReadAll(const std::string& path) {
     return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+bool WriteAll(const std::string& path, const char* bytes, size_t size) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes, static_cast<std::streamsize>(size));
+    return file.good();
+}
+
 // The server draws into the file while it is read; two reads alike hold one whole frame, not the
-// top of one and the bottom of the next.
-int Grab(const std::string& framebuffer, const std::string& out) {
+// top of one and the bottom of the next. Empty when the screen never held still.
+std::vector<char> ReadWholeFrame(const std::string& framebuffer) {
     std::vector<char> previous = ReadAll(framebuffer);
     for (int tries = 0; tries < GrabTries; ++tries) {
         std::vector<char> current = ReadAll(framebuffer);
-        if (!current.empty() && current == previous) {
-            std::ofstream file(out, std::ios::binary);
-            file.write(current.data(), static_cast<std::streamsize>(current.size()));
-            return file.good() ? 0 : Fail(out + ": cannot be written");
-        }
+        if (!current.empty() && current == previous) return current;
         previous = std::move(current);
     }
-    return Fail(framebuffer + ": the screen never held still for two reads");
+    return {};
 }
 
-int Screens(const std::string& picture, const std::vector<std::string>& paths) {
+int Grab(const std::string& framebuffer, const std::string& out) {
+    const std::vector<char> frame = ReadWholeFrame(framebuffer);
+    if (frame.empty()) return Fail(framebuffer + ": the screen never held still for two reads");
+    return WriteAll(out, frame.data(), frame.size()) ? 0 : Fail(out + ": cannot be written");
+}
+
+RgbImage ToRgb(const XwdImage& screen) {
+    RgbImage image{screen.width, screen.height, {}};
+    image.rgb.reserve(screen.pixels.size() * 3);
+    for (const Rgb& p : screen.pixels) image.rgb.insert(image.rgb.end(), {p.red, p.green, p.blue});
+    return image;
+}
+
+std::string Describe(const PictureBox& box) {
+    return std::to_string(box.width) + "x" + std::to_string(box.height) + " at " + std::to_string(box.x) + "," +
+           std::to_string(box.y);
+}
+
+// The show's picture on the screen, wherever its bands are, read back at 640x480; a fault when it
+// is not there or is not the show's.
+std::string FindShowPicture(const RgbImage& screen, PictureBox& box, RgbImage& picture) {
+    const std::optional<PictureBox> found = FindPictureByBands(screen);
+    if (!found) return "no picture of the show on the screen";
+    box = *found;
+    picture = SamplePicture(screen, box);
+    const ShowReading reading = ReadShowPicture(picture);
+    return reading.faults.empty() ? "" : "the picture " + Describe(box) + ": " + reading.faults[0];
+}
+
+int WaitPicture(const std::string& framebuffer, long milliseconds, const std::string& size) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::milliseconds(milliseconds);
+    std::string fault = "no screen";
+    for (;;) {
+        XwdImage screen;
+        PictureBox box{};
+        RgbImage picture;
+        if (XwdRead(framebuffer, screen, fault) && (fault = FindShowPicture(ToRgb(screen), box, picture)).empty()) {
+            const std::string shown = std::to_string(box.width) + "x" + std::to_string(box.height);
+            if (size.empty() || shown == size) {
+                const auto waited =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+                std::printf("picture %s after %lld ms\n", Describe(box).c_str(),
+                            static_cast<long long>(waited.count()));
+                return 0;
+            }
+            fault = "the picture is " + Describe(box) + ", not " + size;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Fail("no picture of the show within " + std::to_string(milliseconds) + " ms: " + fault);
+        std::this_thread::sleep_for(PollInterval);
+    }
+}
+
+int Fitted(const std::string& framebuffer, const std::string& area) {
+    PictureBox client{};
+    if (std::sscanf(area.c_str(), "%ux%u+%u+%u", &client.width, &client.height, &client.x, &client.y) != 4)
+        return Fail("not an area: " + area);
+    const std::vector<char> frame = ReadWholeFrame(framebuffer);
+    XwdImage xwd;
+    std::string error;
+    if (frame.empty() || !XwdParse(std::vector<uint8_t>(frame.begin(), frame.end()), framebuffer, xwd, error))
+        return Fail(framebuffer + ": no whole frame of the screen " + error);
+    const RgbImage screen = ToRgb(xwd);
+    if (client.x + client.width > screen.width || client.y + client.height > screen.height)
+        return Fail(area + " is not on the screen");
+    PictureBox box{};
+    RgbImage picture;
+    const std::string fault = FindShowPicture(screen, box, picture);
+    if (!fault.empty()) return Fail(fault);
+    PictureBox fitted = FittedPicture(client.width, client.height);
+    fitted.x += client.x;
+    fitted.y += client.y;
+    if (box.x != fitted.x || box.y != fitted.y || box.width != fitted.width || box.height != fitted.height)
+        return Fail("the picture is " + Describe(box) + ", not " + Describe(fitted) + " as fitted to " + area);
+    uint64_t lit = 0;
+    for (uint32_t y = client.y; y < client.y + client.height; ++y)
+        for (uint32_t x = client.x; x < client.x + client.width; ++x) {
+            const bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+            const uint8_t* p = screen.At(x, y);
+            if (!inside && (p[0] | p[1] | p[2]) != 0) ++lit;
+        }
+    if (lit != 0) return Fail(std::to_string(lit) + " pixels beside the picture are not black");
+    std::printf("picture %s fitted to %s, black beside it\n", Describe(box).c_str(), area.c_str());
+    return 0;
+}
+
+// Written as the web page's frames are, raw RGBA, which every command that reads shots takes.
+int GrabPicture(const std::string& framebuffer, const std::string& out) {
+    const std::vector<char> frame = ReadWholeFrame(framebuffer);
+    if (frame.empty()) return Fail(framebuffer + ": the screen never held still for two reads");
+    XwdImage screen;
+    std::string error;
+    if (!XwdParse(std::vector<uint8_t>(frame.begin(), frame.end()), framebuffer, screen, error)) return Fail(error);
+    PictureBox box{};
+    RgbImage picture;
+    const std::string fault = FindShowPicture(ToRgb(screen), box, picture);
+    if (!fault.empty() && box.width == 0) return Fail(fault);
+    std::vector<char> rgba;
+    rgba.reserve(picture.rgb.size() / 3 * 4);
+    for (size_t i = 0; i < picture.rgb.size(); i += 3)
+        rgba.insert(rgba.end(), {char(picture.rgb[i]), char(picture.rgb[i + 1]), char(picture.rgb[i + 2]), char(255)});
+    if (!WriteAll(out, rgba.data(), rgba.size())) return Fail(out + ": cannot be written");
+    std::printf("picture %s\n", Describe(box).c_str());
+    return 0;
+}
+
+int Screens(const std::string& picture, const std::vector<std::string>& paths, bool textMayStand) {
     ShowColours colours;
     std::string error;
     if (!ShowColoursRead(picture, colours, error)) return Fail(error);
@@ -120,7 +242,7 @@ int Screens(const std::string& picture, const std::vector<std::string>& paths) {
                 textMoved ? "moves" : "STILL", shots.size());
     if (!problems.empty()) return Fail("the screen does not show the layout in the picture's colours");
     if (!logoMoved) return Fail("the logo does not change between the shots");
-    if (!textMoved) return Fail("the text does not change between the shots");
+    if (!textMoved && !textMayStand) return Fail("the text does not change between the shots");
     return 0;
 }
 
@@ -131,7 +253,7 @@ int Page(const std::string& picture, const std::string& early, const std::string
     if (!ShowColoursRead(picture, colours, error)) return Fail(error);
     const std::string paths[3] = {early, late, later};
     for (int i = 0; i < 3; ++i)
-        if (!XwdRead(paths[i], shots[i], error)) return Fail(error);
+        if (!ShotRead(paths[i], shots[i], error)) return Fail(error);
     if (TextDiffers(shots[1], shots[2]))
         return Fail(late + " and " + later + " do not show one page held in its pause");
     if (!TextPartOf(shots[0], shots[1], colours))
@@ -249,13 +371,28 @@ int main(int argc, char** argv) {
     std::string error;
     if (command == "wait-layout" && args.size() == 4) return WaitLayout(args[1], args[2], std::stol(args[3]));
     if (command == "grab" && args.size() == 3) return Grab(args[1], args[2]);
+    if (command == "screens" && args.size() >= 5 && args[1] == "--logo")
+        return Screens(args[2], std::vector<std::string>(args.begin() + 3, args.end()), true);
     if (command == "screens" && args.size() >= 4)
-        return Screens(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+        return Screens(args[1], std::vector<std::string>(args.begin() + 2, args.end()), false);
     if (command == "page" && args.size() == 5) return Page(args[1], args[2], args[3], args[4]);
     if (command == "sound" && args.size() == 3) return Sound(args[1], args[2]);
     if (command == "sound-exact" && args.size() == 4) return SoundExact(args[1], args[2], std::stod(args[3]));
     if (command == "dropouts" && args.size() == 3) return DropOuts(args[1], args[2]);
-    if (command == "escape" && args.size() == 2) return PressEscape(args[1], error) ? 0 : Fail(error);
+    if (command == "wait-picture" && (args.size() == 3 || args.size() == 4))
+        return WaitPicture(args[1], std::stol(args[2]), args.size() == 4 ? args[3] : "");
+    if (command == "grab-picture" && args.size() == 3) return GrabPicture(args[1], args[2]);
+    if (command == "fitted" && args.size() == 3) return Fitted(args[1], args[2]);
+    if (command == "escape" && args.size() == 2) return PressKeys(args[1], {XK_Escape}, error) ? 0 : Fail(error);
+    if (command == "keys" && args.size() >= 3) {
+        std::vector<unsigned long> keysyms;
+        for (size_t i = 2; i < args.size(); ++i) {
+            const KeySym keysym = XStringToKeysym(args[i].c_str());
+            if (keysym == NoSymbol) return Fail("no key named " + args[i]);
+            keysyms.push_back(keysym);
+        }
+        return PressKeys(args[1], keysyms, error) ? 0 : Fail(error);
+    }
     if (command == "close" && args.size() == 3) return RequestClose(args[1], args[2], error) ? 0 : Fail(error);
     if (command == "frames" && args.size() == 4) return Frames(args[1], args[2], std::stoul(args[3]));
     std::fputs(Usage, stderr);

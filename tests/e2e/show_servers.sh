@@ -1,7 +1,8 @@
 # The servers a show runs under outside the tests' own programs, for scripts to source: a virtual
-# X server of 640x480 with its screen in a file, a sound server whose only output is a null sink,
-# a recorder on that sink's monitor and a Wine prefix with a 640x480 desktop. Each is started with
-# a bound and stopped by its process id.
+# X server with its screen in a file, a sound server whose only output is a null sink, a recorder
+# on that sink's monitor and a Wine prefix whose desktop is the X server's screen. The screen is
+# 640x480, the show's own mode, or the size the sourcing script sets in screen_size. Each server is
+# started with a bound and stopped by its process id.
 # Sets: work (a new folder), DISPLAY, framebuffer, PULSE_SERVER, and the pids for servers_stop.
 # The work folder's name starts with servers_work_name if the sourcing script sets it, so that a
 # kept folder tells which script it came from.
@@ -9,6 +10,7 @@
 # Time limits, in seconds.
 server_start=15 # the X server and the sound server to answer
 prefix_start=180 # a new Wine prefix
+screen_size=${screen_size:-640x480}
 
 work=$(mktemp -d "/tmp/${servers_work_name:-morvex-servers}.XXXXXX")
 xvfb_pid='' pulse_pid='' record_pid=''
@@ -41,7 +43,7 @@ stop() {
 # The X server and the sound server. The sound server runs at a higher priority than the show, as
 # a desktop's does, and logs each time a stream that plays into it runs dry (server_underruns).
 servers_start() {
-  Xvfb -displayfd 3 -screen 0 640x480x24 -fbdir "$work/fb" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -fbdir "$work/fb" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   wait_for "$server_start" test -s "$work/display" || return 1
   export DISPLAY=:$(head -n 1 "$work/display")
@@ -70,8 +72,8 @@ recorder_stop() {
   record_pid=''
 }
 
-# A 32-bit Wine prefix in which a program started directly runs in a 640x480 virtual desktop,
-# where the show can set its display mode, and Wine gives back its exit code. Arguments, if any,
+# A 32-bit Wine prefix in which a program started directly runs in a virtual desktop as large as
+# the screen, where the show can set its display mode, and Wine gives back its exit code. Arguments, if any,
 # are one more registry value to set, as `wine reg add` takes them.
 wine_prefix_make() {
   export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all
@@ -79,7 +81,7 @@ wine_prefix_make() {
   export WINEDLLOVERRIDES='mscoree,mshtml='
   timeout "$prefix_start" wineboot -i >"$work/wineboot.log" 2>&1 || return 1
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >>"$work/wineboot.log" 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x480 /f >>"$work/wineboot.log" 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$screen_size" /f >>"$work/wineboot.log" 2>&1
   [ $# -eq 0 ] || wine reg add "$@" /f >>"$work/wineboot.log" 2>&1
   timeout "$prefix_start" wineserver -w
 }

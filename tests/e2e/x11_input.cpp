@@ -38,7 +38,7 @@ Display* Open(const std::string& name, std::string& error) {
 
 }  // namespace
 
-bool PressEscape(const std::string& name, std::string& error) {
+bool PressKeys(const std::string& name, const std::vector<unsigned long>& keysyms, std::string& error) {
     Display* display = Open(name, error);
     if (display == nullptr) return false;
     int event = 0, errorBase = 0, major = 0, minor = 0;
@@ -46,9 +46,10 @@ bool PressEscape(const std::string& name, std::string& error) {
         XCloseDisplay(display);
         return error = "X display " + name + " has no test extension", false;
     }
-    const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
-    XTestFakeKeyEvent(display, escape, True, CurrentTime);
-    XTestFakeKeyEvent(display, escape, False, CurrentTime);
+    for (const unsigned long keysym : keysyms)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), True, CurrentTime);
+    for (auto k = keysyms.rbegin(); k != keysyms.rend(); ++k)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, *k), False, CurrentTime);
     XSync(display, False);
     XCloseDisplay(display);
     return true;

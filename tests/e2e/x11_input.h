@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// Presses and releases Escape through the server's test extension, as a keyboard would.
-bool PressEscape(const std::string& display, std::string& error);
+// Presses the keys (X keysyms) in their order and releases them in the reverse order, through the
+// server's test extension, as a keyboard would: Escape alone, or Alt and Enter.
+bool PressKeys(const std::string& display, const std::vector<unsigned long>& keysyms, std::string& error);
 // Sends the close request to the top-level window whose name is `title`.
 bool RequestClose(const std::string& display, const std::string& title, std::string& error);
 // Counts the drawings of the top-level window whose name is `title` over `milliseconds`: each

@@ -26,12 +26,16 @@ uint32_t BigEndian(const std::vector<uint8_t>& bytes, size_t at) {
     return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
 }
 
-uint8_t Channel(uint32_t pixel, uint32_t mask) {
-    if (mask == 0) return 0;
-    uint32_t shift = 0;
-    while ((mask >> shift & 1) == 0) ++shift;
-    return static_cast<uint8_t>((pixel & mask) >> shift);
-}
+// A channel of a pixel: its mask, and the shift that brings the mask's lowest bit to bit 0.
+struct Channel {
+    uint32_t mask;
+    uint32_t shift;
+
+    explicit Channel(uint32_t m) : mask(m), shift(0) {
+        while (mask != 0 && (mask >> shift & 1) == 0) ++shift;
+    }
+    uint8_t Of(uint32_t pixel) const { return static_cast<uint8_t>((pixel & mask) >> shift); }
+};
 
 }  // namespace
 
@@ -39,6 +43,10 @@ bool XwdRead(const std::string& path, XwdImage& image, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) return error = path + ": cannot be read", false;
+    return XwdParse(bytes, path, image, error);
+}
+
+bool XwdParse(const std::vector<uint8_t>& bytes, const std::string& path, XwdImage& image, std::string& error) {
     if (bytes.size() < FieldCount * 4) return error = path + ": too short for a window dump", false;
     auto field = [&](XwdField f) { return BigEndian(bytes, f * 4); };
     const uint32_t bitsPerPixel = field(BitsPerPixel);
@@ -52,6 +60,7 @@ bool XwdRead(const std::string& path, XwdImage& image, std::string& error) {
     if (rowBytes < uint64_t{image.width} * pixelBytes || start + rowBytes * image.height > bytes.size())
         return error = path + ": the image is larger than the file", false;
     const bool leastFirst = field(ByteOrder) == LeastSignificantFirst;
+    const Channel red(field(RedMask)), green(field(GreenMask)), blue(field(BlueMask));
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);
     for (uint32_t y = 0; y < image.height; ++y)
         for (uint32_t x = 0; x < image.width; ++x) {
@@ -59,8 +68,7 @@ bool XwdRead(const std::string& path, XwdImage& image, std::string& error) {
             uint32_t pixel = 0;
             for (uint32_t b = 0; b < pixelBytes; ++b)
                 pixel |= uint32_t{p[b]} << (8 * (leastFirst ? b : pixelBytes - 1 - b));
-            image.pixels[static_cast<size_t>(y) * image.width + x] = {
-                Channel(pixel, field(RedMask)), Channel(pixel, field(GreenMask)), Channel(pixel, field(BlueMask))};
+            image.pixels[static_cast<size_t>(y) * image.width + x] = {red.Of(pixel), green.Of(pixel), blue.Of(pixel)};
         }
     return true;
 }

@@ -22,3 +22,5 @@ struct XwdImage {
 
 // Reads a dump of 24 or 32 bits per pixel in true colour; on failure returns false and sets `error`.
 bool XwdRead(const std::string& path, XwdImage& image, std::string& error);
+// The same from the dump's bytes, read from `path`.
+bool XwdParse(const std::vector<uint8_t>& bytes, const std::string& path, XwdImage& image, std::string& error);
